@@ -199,7 +199,7 @@ void Application::installWindowOpeners()
     m_windowOpeners->settings = [this](QWidget* parent, const QString& page) { showGlobalSettings(parent, page); };
     m_windowOpeners->createShortcut = [this](BaseInstance* instance, QWidget* parent) {
         const UiServices ui = uiServices();
-        CreateShortcutDialog::execFor({ ui.instances, ui.shortcuts, ui.launch, ui.files }, instance, parent);
+        CreateShortcutDialog::openFor({ ui.instances, ui.shortcuts, ui.launch, ui.files }, instance, parent);
     };
     WindowOpeners::install(m_windowOpeners.get());
 }

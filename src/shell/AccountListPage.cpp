@@ -353,12 +353,13 @@ void AccountListPage::updateButtonStates()
 
 void AccountListPage::on_actionAddMicrosoft_triggered()
 {
-    const MinecraftAccountPtr account = m_services.ui.signIn->signInNewAccount(this);
-    if (!account || !m_accounts)
-        return;
-    m_accounts->addAccount(account);
-    if (m_accounts->count() == 1)
-        m_accounts->setDefaultAccount(account);
+    m_services.ui.signIn->signInNewAccount(this, this, [this](const MinecraftAccountPtr& account) {
+        if (!account || !m_accounts)
+            return;
+        m_accounts->addAccount(account);
+        if (m_accounts->count() == 1)
+            m_accounts->setDefaultAccount(account);
+    });
 }
 
 void AccountListPage::on_actionAddOffline_triggered()

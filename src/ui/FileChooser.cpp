@@ -1,5 +1,7 @@
 #include "ui/FileChooser.h"
 
+#include "ui/dialogs/GuardedDialog.h"
+
 #include <QFileDialog>
 
 FileChooser::~FileChooser() = default;
@@ -10,12 +12,13 @@ void FileChooser::chooseFiles(QWidget* parent, const QString& title, const QStri
     auto* dialog = new QFileDialog(parent, title, folder, filter);
     dialog->setObjectName(QStringLiteral("fileChooser"));
     dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    // Tied to the context: its destruction drops the answer with the connection.
-    QObject::connect(dialog, &QFileDialog::finished, context, [dialog, answer = std::move(answer)](int result) {
-        answer(result == QDialog::Accepted ? dialog->selectedFiles() : QStringList());
-    });
-    dialog->open();
+    // Tied to the context: its destruction drops the answer.
+    openGuardedDialog(
+        dialog, context,
+        [dialog, answer = std::move(answer)](int result) {
+            answer(result == QDialog::Accepted ? dialog->selectedFiles() : QStringList());
+        },
+        {});
 }
 
 void FileChooser::chooseFolder(QWidget* parent, const QString& title, const QString& folder, QObject* context,
@@ -25,15 +28,26 @@ void FileChooser::chooseFolder(QWidget* parent, const QString& title, const QStr
     dialog->setObjectName(QStringLiteral("folderChooser"));
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly, true);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QFileDialog::finished, context, [dialog, answer = std::move(answer)](int result) {
-        const QStringList chosen = dialog->selectedFiles();
-        answer(result == QDialog::Accepted && !chosen.isEmpty() ? chosen.first() : QString());
-    });
-    dialog->open();
+    openGuardedDialog(
+        dialog, context,
+        [dialog, answer = std::move(answer)](int result) {
+            const QStringList chosen = dialog->selectedFiles();
+            answer(result == QDialog::Accepted && !chosen.isEmpty() ? chosen.first() : QString());
+        },
+        {});
 }
 
-QString FileChooser::saveFileName(QWidget* parent, const QString& caption, const QString& file, const QString& filter)
+void FileChooser::saveFileName(QWidget* parent, const QString& caption, const QString& file, const QString& filter,
+                               QObject* context, std::function<void(const QString& path)> answer)
 {
-    return QFileDialog::getSaveFileName(parent, caption, file, filter);
+    auto* dialog = new QFileDialog(parent, caption, file, filter);
+    dialog->setObjectName(QStringLiteral("saveChooser"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    openGuardedDialog(
+        dialog, context,
+        [dialog, answer = std::move(answer)](int result) {
+            const QStringList chosen = dialog->selectedFiles();
+            answer(result == QDialog::Accepted && !chosen.isEmpty() ? chosen.first() : QString());
+        },
+        {});
 }

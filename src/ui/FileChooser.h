@@ -27,7 +27,8 @@ public:
     virtual void chooseFolder(QWidget* parent, const QString& title, const QString& folder, QObject* context,
                               std::function<void(const QString& folder)> answer);
 
-    // Asks where to save, modally, and returns the chosen path (empty when
-    // cancelled). The path is returned as chosen: no suffix is added.
-    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& file, const QString& filter);
+    // As chooseFiles, for where to save: `answer` gets the chosen path, as
+    // chosen (no suffix is added), or an empty text when cancelled.
+    virtual void saveFileName(QWidget* parent, const QString& caption, const QString& file, const QString& filter,
+                              QObject* context, std::function<void(const QString& path)> answer);
 };

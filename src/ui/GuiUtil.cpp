@@ -5,11 +5,13 @@
 #include "net/NetJob.h"
 #include "net/PasteUpload.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -32,6 +34,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 
 namespace GuiUtil {
 
@@ -283,17 +286,10 @@ void showLater(QWidget* parent, const QString& title, const QString& text)
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->show();
+    // Seen by the one seam too, though nothing waits on it.
+    notifyDialogOpened(box);
 }
 
-int ask(QWidget* parent, const QString& title, const QString& text, QMessageBox::StandardButtons buttons,
-        QMessageBox::StandardButton defaultButton, QMessageBox::Icon icon, Qt::TextFormat format = Qt::PlainText)
-{
-    QMessageBox* box = makeSelectableMessageBox(parent, title, text, icon, buttons, defaultButton);
-    box->setTextFormat(format);
-    const int answer = box->exec();
-    delete box;
-    return answer;
-}
 }  // namespace
 
 void addSidebarPlaceIfExists(QSet<QString>& places, QStandardPaths::StandardLocation location)
@@ -303,10 +299,10 @@ void addSidebarPlaceIfExists(QSet<QString>& places, QStandardPaths::StandardLoca
         places.insert(path);
 }
 
-QStringList runOpenFileDialog(QString key, QString caption, QString filter, QString defaultDir, QWidget* parent,
-                              bool single)
+void runOpenFileDialog(QString key, QString caption, QString filter, QString defaultDir, QWidget* parent, bool single,
+                       std::function<void(const QStringList& files)> chosen)
 {
-    QFileDialog dialog(parent, caption);
+    auto* dialog = new QFileDialog(parent, caption);
 
     QSet<QString> places;
     addSidebarPlaceIfExists(places, QStandardPaths::DesktopLocation);
@@ -318,30 +314,37 @@ QStringList runOpenFileDialog(QString key, QString caption, QString filter, QStr
         sidebar << QUrl::fromLocalFile(place);
     sidebar << QUrl::fromLocalFile(defaultDir);
 
-    dialog.setFileMode(single ? QFileDialog::ExistingFile : QFileDialog::ExistingFiles);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilter(filter);
+    dialog->setFileMode(single ? QFileDialog::ExistingFile : QFileDialog::ExistingFiles);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setNameFilter(filter);
 
     auto& folders = lastUsedFolders();
     const QString start = folders.contains(key) ? folders.value(key) : defaultDir;
     if (!start.isEmpty() && QFileInfo(start).isDir())
-        dialog.setDirectory(QFileInfo(start).absoluteFilePath());
+        dialog->setDirectory(QFileInfo(start).absoluteFilePath());
 
-    dialog.setSidebarUrls(sidebar);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    folders.insert(key, dialog.directory().absolutePath());
-    return accepted ? dialog.selectedFiles() : QStringList();
+    dialog->setSidebarUrls(sidebar);
+    openGuardedDialog(
+        dialog, parent ? static_cast<QObject*>(parent) : dialog,
+        [dialog, key, chosen = std::move(chosen)](int result) {
+            lastUsedFolders().insert(key, dialog->directory().absolutePath());
+            chosen(result == QDialog::Accepted ? dialog->selectedFiles() : QStringList());
+        },
+        {});
 }
 
-QStringList openFiles(QString key, QString caption, QString filter, QString defaultDir, QWidget* parent)
+void openFiles(QString key, QString caption, QString filter, QString defaultDir, QWidget* parent,
+               std::function<void(const QStringList& files)> chosen)
 {
-    return runOpenFileDialog(key, caption, filter, defaultDir, parent, false);
+    runOpenFileDialog(key, caption, filter, defaultDir, parent, false, std::move(chosen));
 }
 
-QString openFile(QString key, QString caption, QString filter, QString defaultDir, QWidget* parent)
+void openFile(QString key, QString caption, QString filter, QString defaultDir, QWidget* parent,
+              std::function<void(const QString& file)> chosen)
 {
-    const QStringList files = runOpenFileDialog(key, caption, filter, defaultDir, parent, true);
-    return files.isEmpty() ? QString() : files.first();
+    runOpenFileDialog(key, caption, filter, defaultDir, parent, true, [chosen = std::move(chosen)](const QStringList& files) {
+        chosen(files.isEmpty() ? QString() : files.first());
+    });
 }
 
 void setClipboardText(QString text)
@@ -350,85 +353,137 @@ void setClipboardText(QString text)
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
 }
 
-std::expected<std::optional<QString>, QString> uploadPaste(const QString& name, const QString& text, QWidget* parent,
-                                                           const PasteServices& services)
+namespace {
+
+// One upload on its way through its questions and its job.
+struct PasteUploadRun {
+    QString name;
+    QString text;
+    QPointer<QWidget> parent;
+    // Whose end drops the rest: the parent, or the application.
+    QObject* context = nullptr;
+    PasteServices services;
+    PasteUpload::Type type{ PasteUpload::Mclogs };
+    QString base;
+    std::function<void(PasteResult)> done;
+};
+
+// Opens a question box over the run's parent; answer gets the button.
+void askPaste(const std::shared_ptr<PasteUploadRun>& run, const QString& title, const QString& text,
+              QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+              std::function<void(int)> answer)
 {
-    if (!services.net)
-        return std::unexpected(QStringLiteral("No network to upload through"));
-    ProgressDialog dialog(parent);
-    dialog.setDownloadCenter(services.downloadCenter);
+    QMessageBox* box = makeSelectableMessageBox(run->parent, title, text, QMessageBox::Warning, buttons, defaultButton);
+    box->setTextFormat(Qt::PlainText);
+    openGuardedDialog(box, run->context, std::move(answer), [run] { run->done(std::optional<QString>()); });
+}
+
+void sendPaste(const std::shared_ptr<PasteUploadRun>& run, const QString& upload)
+{
+    NetJob::Ptr job(new NetJob(QStringLiteral("Log Upload"), run->services.net->network()));
+    // The request masks the text itself before it builds the body.
+    auto [request, link] = run->type.make(upload, run->base);
+    job->addNetAction(request);
+    QObject::connect(job.get(), &Task::failed, run->context, [run](const QString& reason) {
+        showLater(run->parent, QObject::tr("Failed to upload logs!"), reason);
+    });
+    auto* dialog = new ProgressDialog(run->parent);
+    dialog->setDownloadCenter(run->services.downloadCenter);
+    // The job and its reply live as long as the window that follows them.
+    QObject::connect(dialog, &ProgressDialog::ended, run->context, [run, job, link](bool succeeded) {
+        if (!succeeded) {
+            run->done(std::optional<QString>());
+            return;
+        }
+        const QString reply = *link;
+        if (!isWebLink(reply)) {
+            showLater(run->parent, QObject::tr("Failed to upload logs!"), QStringLiteral("The upload link is empty"));
+            run->done(std::unexpected(QStringLiteral("The upload link is empty")));
+            return;
+        }
+        setClipboardText(reply);
+        QMessageBox* box = makeSelectableMessageBox(
+            run->parent, QObject::tr("Upload finished"),
+            QObject::tr("The <a href=\"%1\">link to the uploaded log</a> has been placed in your clipboard.")
+                .arg(reply.toHtmlEscaped()),
+            QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton);
+        box->setTextFormat(Qt::RichText);
+        openNotice(box);
+        run->done(std::optional<QString>(reply));
+    });
+    dialog->runTask(job.get());
+}
+
+// The line-limited service may keep the log's head and tail instead.
+void offerTruncation(const std::shared_ptr<PasteUploadRun>& run)
+{
+    const qsizetype lineBreaks = run->text.count(QLatin1Char('\n'));
+    if (run->type.kind() != PasteUpload::Mclogs || lineBreaks <= kLineLimit) {
+        sendPaste(run, run->text);
+        return;
+    }
+    const QString service = PasteUpload::typeInfos()[PasteUpload::Mclogs].name;
+    const QString question =
+        (QObject::tr("The log has %1 lines, exceeding ") + service
+         + QObject::tr("' limit of %2.\nThe launcher can keep the first %3 and last %4 lines, trimming the middle.\n\nIf you choose 'No', ")
+         + service
+         + QObject::tr(" will only keep the first %2 lines, cutting off potentially useful info like crashes at the end.\n\nProceed with truncation?"))
+            .arg(lineBreaks)
+            .arg(kLineLimit)
+            .arg(kKeptHead)
+            .arg(kKeptTail);
+    askPaste(run, QObject::tr("Confirm Truncation"), question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+             QMessageBox::No, [run, service](int answer) {
+                 if (answer == QMessageBox::Cancel) {
+                     run->done(std::optional<QString>());
+                     return;
+                 }
+                 sendPaste(run, answer == QMessageBox::Yes ? keepHeadAndTail(run->text, service) : run->text);
+             });
+}
+
+}  // namespace
+
+void uploadPaste(const QString& name, const QString& text, QWidget* parent, const PasteServices& services,
+                 std::function<void(PasteResult)> done)
+{
+    if (!services.net) {
+        done(std::unexpected(QStringLiteral("No network to upload through")));
+        return;
+    }
+    auto run = std::make_shared<PasteUploadRun>();
+    run->name = name;
+    run->text = text;
+    run->parent = parent;
+    run->context = parent ? static_cast<QObject*>(parent) : QCoreApplication::instance();
+    run->services = services;
+    run->done = std::move(done);
 
     int kind = PasteUpload::Mclogs;
-    QString base;
     if (SettingsObject* settings = services.settings) {
         kind = settings->get(QStringLiteral("PastebinType")).toInt();
-        base = settings->get(QStringLiteral("PastebinCustomAPIBase")).toString();
+        run->base = settings->get(QStringLiteral("PastebinCustomAPIBase")).toString();
     }
-    const PasteUpload::Type type(kind);
-    if (base.isEmpty())
-        base = type.defaultBase();
+    run->type = PasteUpload::Type(kind);
+    if (run->base.isEmpty())
+        run->base = run->type.defaultBase();
 
-    const QUrl baseUrl(base, QUrl::TolerantMode);
-    if (!baseUrl.isValid())
-        return std::unexpected(QStringLiteral("baseURL is not valid"));
-
-    const int confirmed = ask(parent, QObject::tr("Confirm Upload"),
-                              QObject::tr("You are about to upload \"%1\" to %2.\n"
-                                          "You should double-check for personal information.\n\n"
-                                          "Are you sure?")
-                                  .arg(name, baseUrl.host()),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QMessageBox::Warning);
-    if (confirmed != QMessageBox::Yes)
-        return std::optional<QString>();
-
-    QString upload = text;
-    if (type.kind() == PasteUpload::Mclogs) {
-        const qsizetype lineBreaks = text.count(QLatin1Char('\n'));
-        if (lineBreaks > kLineLimit) {
-            const QString service = PasteUpload::typeInfos()[PasteUpload::Mclogs].name;
-            const QString question =
-                (QObject::tr("The log has %1 lines, exceeding ") + service
-                 + QObject::tr("' limit of %2.\nThe launcher can keep the first %3 and last %4 lines, trimming the middle.\n\nIf you choose 'No', ")
-                 + service
-                 + QObject::tr(" will only keep the first %2 lines, cutting off potentially useful info like crashes at the end.\n\nProceed with truncation?"))
-                    .arg(lineBreaks)
-                    .arg(kLineLimit)
-                    .arg(kKeptHead)
-                    .arg(kKeptTail);
-            const int answer = ask(parent, QObject::tr("Confirm Truncation"), question,
-                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No,
-                                   QMessageBox::Warning);
-            if (answer == QMessageBox::Cancel)
-                return std::optional<QString>();
-            if (answer == QMessageBox::Yes)
-                upload = keepHeadAndTail(text, service);
-        }
+    const QUrl baseUrl(run->base, QUrl::TolerantMode);
+    if (!baseUrl.isValid()) {
+        run->done(std::unexpected(QStringLiteral("baseURL is not valid")));
+        return;
     }
-
-    NetJob::Ptr job(new NetJob(QStringLiteral("Log Upload"), services.net->network()));
-    // The request masks the text itself before it builds the body.
-    auto [request, link] = type.make(upload, base);
-    job->addNetAction(request);
-
-    QObject* context = parent ? static_cast<QObject*>(parent) : job.get();
-    QObject::connect(job.get(), &Task::failed, context, [parent](const QString& reason) {
-        showLater(parent, QObject::tr("Failed to upload logs!"), reason);
-    });
-
-    if (dialog.runTaskModally(job.get()) != QDialog::Accepted)
-        return std::optional<QString>();
-
-    const QString reply = *link;
-    if (!isWebLink(reply)) {
-        showLater(parent, QObject::tr("Failed to upload logs!"), QStringLiteral("The upload link is empty"));
-        return std::unexpected(QStringLiteral("The upload link is empty"));
-    }
-    setClipboardText(reply);
-    ask(parent, QObject::tr("Upload finished"),
-        QObject::tr("The <a href=\"%1\">link to the uploaded log</a> has been placed in your clipboard.")
-            .arg(reply.toHtmlEscaped()),
-        QMessageBox::Ok, QMessageBox::NoButton, QMessageBox::Information, Qt::RichText);
-    return std::optional<QString>(reply);
+    askPaste(run, QObject::tr("Confirm Upload"),
+             QObject::tr("You are about to upload \"%1\" to %2.\n"
+                         "You should double-check for personal information.\n\n"
+                         "Are you sure?")
+                 .arg(name, baseUrl.host()),
+             QMessageBox::Yes | QMessageBox::No, QMessageBox::No, [run](int answer) {
+                 if (answer == QMessageBox::Yes)
+                     offerTruncation(run);
+                 else
+                     run->done(std::optional<QString>());
+             });
 }
 
 QSize sizeOnScreen(QSize wanted, QSize minimum, QSize frameExtra, QSize available)

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <expected>
+#include <functional>
 #include <optional>
 
 class DownloadCenterOpener;
@@ -23,13 +24,17 @@ class Environment;
 
 namespace GuiUtil {
 
-// Modal open-file dialogs that offer the user's standard folders in the
-// sidebar and reopen where the dialog with the same key was last left
-// (remembered for the run, whether the user accepted or cancelled).
-QStringList openFiles(QString key, QString caption, QString filter, QString defaultDir, QWidget* parent);
-QString openFile(QString key, QString caption, QString filter, QString defaultDir, QWidget* parent);
-QStringList runOpenFileDialog(QString key, QString caption, QString filter, QString defaultDir, QWidget* parent,
-                              bool single);
+// Window-modal open-file dialogs that offer the user's standard folders in
+// the sidebar and reopen where the dialog with the same key was last left
+// (remembered for the run, whether the user accepted or cancelled). They open
+// and return at once; chosen gets the chosen files (empty when cancelled)
+// once, never after parent is gone.
+void openFiles(QString key, QString caption, QString filter, QString defaultDir, QWidget* parent,
+               std::function<void(const QStringList& files)> chosen);
+void openFile(QString key, QString caption, QString filter, QString defaultDir, QWidget* parent,
+              std::function<void(const QString& file)> chosen);
+void runOpenFileDialog(QString key, QString caption, QString filter, QString defaultDir, QWidget* parent, bool single,
+                       std::function<void(const QStringList& files)> chosen);
 void addSidebarPlaceIfExists(QSet<QString>& places, QStandardPaths::StandardLocation location);
 
 using Net::anonymizeLog;
@@ -38,7 +43,9 @@ using Net::anonymizeLog;
 void setClipboardText(QString text);
 
 // Uploads a log to the paste service of the settings once the user agreed.
-// An error when nothing could be tried; no link when the user declined or the
+// Returns at once: its questions and its progress window open without
+// waiting, and done gets the outcome once, never after parent is gone. An
+// error when nothing could be tried; no link when the user declined or the
 // upload failed (already shown); else the link, also put on the clipboard.
 // The paste service comes from settings (null: the default one); the upload
 // goes through net, which must be given.
@@ -48,8 +55,9 @@ struct PasteServices {
     // Offered by the progress window; null: not offered.
     DownloadCenterOpener* downloadCenter = nullptr;
 };
-std::expected<std::optional<QString>, QString> uploadPaste(const QString& name, const QString& text, QWidget* parent,
-                                                           const PasteServices& services);
+using PasteResult = std::expected<std::optional<QString>, QString>;
+void uploadPaste(const QString& name, const QString& text, QWidget* parent, const PasteServices& services,
+                 std::function<void(PasteResult)> done);
 
 // The size a window of the wanted size gets on a screen with the given
 // available size, its frame taking frameExtra around it: shrunk so the frame

@@ -22,6 +22,7 @@
 #include "platforms/VersionValidator.h"
 #include "ui/WindowOpeners.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/dialogs/ImportResourceDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
 
@@ -34,6 +35,7 @@
 #include <QUrlQuery>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -86,8 +88,11 @@ LinkImport::LinkImport(QWidget* window, Services services, QObject* parent)
     : QObject(parent), m_window(window), m_services(std::move(services))
 {}
 
-// The content files of one list (a drop of many files): one question for all.
+// One list of addresses, handled one after another (each may ask and
+// download first). Its content files (a drop of many files) get one question.
 struct LinkImport::Batch {
+    // The addresses still to handle, in order.
+    QList<QUrl> waiting;
     // Kinds of the list's local files, found before the first is handled.
     QHash<QString, ModPlatform::ResourceType> kinds;
     int contentFiles = 0;
@@ -98,59 +103,76 @@ struct LinkImport::Batch {
 
 void LinkImport::processURLs(QList<QUrl> urls)
 {
-    Batch batch;
+    auto batch = std::make_shared<Batch>();
     for (QUrl& url : urls) {
         if (url.isEmpty() || url.toString().trimmed().isEmpty())
             continue;
         if (url.scheme().isEmpty())
             url.setScheme(QStringLiteral("file"));
         const QString path = QDir::toNativeSeparators(url.toLocalFile());
-        if (!url.isLocalFile() || batch.kinds.contains(path))
+        if (!url.isLocalFile() || batch->kinds.contains(path))
             continue;
         if (const auto kind = localKind(path)) {
-            batch.kinds.insert(path, *kind);
-            batch.contentFiles += isImportableResource(*kind) ? 1 : 0;
+            batch->kinds.insert(path, *kind);
+            batch->contentFiles += isImportableResource(*kind) ? 1 : 0;
         }
     }
-    for (QUrl& url : urls) {
-        if (url.isEmpty() || url.toString().trimmed().isEmpty())
-            continue;
-        // Sign-in replies carry their code in the address.
-        qDebug().noquote() << "Processing" << Net::redactUrl(url);
-        processOne(url, batch);
+    for (const QUrl& url : std::as_const(urls)) {
+        if (!url.isEmpty() && !url.toString().trimmed().isEmpty())
+            batch->waiting.append(url);
     }
+    processNext(batch);
 }
 
-void LinkImport::processOne(QUrl url, Batch& batch)
+void LinkImport::processNext(const std::shared_ptr<Batch>& batch)
 {
-    Work work;
+    if (batch->waiting.isEmpty()) {
+        emit urlsProcessed();
+        return;
+    }
+    const QUrl url = batch->waiting.takeFirst();
+    // Sign-in replies carry their code in the address.
+    qDebug().noquote() << "Processing" << Net::redactUrl(url);
+    processOne(url, batch, [this, batch] { processNext(batch); });
+}
+
+void LinkImport::processOne(QUrl url, const std::shared_ptr<Batch>& batch, Done done)
+{
+    auto work = std::make_shared<Work>();
     if (url.isLocalFile()) {
-        localFile(url, work, batch);
+        localFile(url, work, batch, std::move(done));
         return;
     }
     if (url.scheme().compare(QLatin1String("modrinth"), Qt::CaseInsensitive) == 0) {
-        modrinthLink(url, work);
+        modrinthLink(url, *work);
+        done();
         return;
     }
     const bool isImport = url.host().toLower() == QLatin1String("import") ||
                           url.path(QUrl::FullyDecoded).startsWith(QLatin1String("/import"), Qt::CaseInsensitive);
     const bool own = url.scheme() == ownScheme();
-    bool proceed = false;
+    // Each way that ends in a download goes on from there to the file.
+    Done fetch = [this, work, batch, done] {
+        download(work, [this, work, batch, done](bool fetched) {
+            if (fetched)
+                localFile(work->localFile, work, batch, done);
+            else
+                done();
+        });
+    };
     if (url.scheme() == QLatin1String("curseforge")) {
-        proceed = curseForgeInstall(url, false, work);
+        curseForgeInstall(url, false, work, std::move(fetch), std::move(done));
     } else if (own && url.host() == QLatin1String("install")) {
-        proceed = curseForgeInstall(url, true, work);
+        curseForgeInstall(url, true, work, std::move(fetch), std::move(done));
     } else if (own && !isImport) {
         signInReply(url);
-        return;
+        done();
     } else if (own) {
-        proceed = importLink(url, work);
+        importLink(url, work, std::move(fetch), std::move(done));
     } else {
-        work.downloadTarget = url;
-        proceed = true;
+        work->downloadTarget = url;
+        fetch();
     }
-    if (proceed && download(work))
-        localFile(work.localFile, work, batch);
 }
 
 void LinkImport::signInReply(const QUrl& url)
@@ -162,7 +184,7 @@ void LinkImport::signInReply(const QUrl& url)
         m_services.signInReply(reply);
 }
 
-bool LinkImport::importLink(const QUrl& url, Work& work)
+void LinkImport::importLink(const QUrl& url, const std::shared_ptr<Work>& work, Done proceed, Done done)
 {
     QString parameter;
     const QUrlQuery query(url.query());
@@ -179,48 +201,61 @@ bool LinkImport::importLink(const QUrl& url, Work& work)
     }
     if (parameter.isEmpty()) {
         errorBox(tr("Invalid import link: missing 'url' parameter."));
-        return false;
+        done();
+        return;
     }
     const QUrl address = QUrl::fromUserInput(QUrl::fromPercentEncoding(parameter.toUtf8()).trimmed());
     if (!address.isValid() || (address.scheme() != QLatin1String("https") && address.scheme() != QLatin1String("http"))) {
         errorBox(tr("Invalid import link: URL must be http(s)."));
-        return false;
+        done();
+        return;
     }
-    const auto answer = QMessageBox::question(
-        m_window, tr("Install modpack"),
-        tr("Do you want to download and import a modpack from:\n%1\n\nURL:\n%2").arg(address.host(), address.toString()),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-    if (answer != QMessageBox::Yes)
-        return false;
-    work.downloadTarget = address;
-    return true;
+    auto* box = new QMessageBox(QMessageBox::Question, tr("Install modpack"),
+                                tr("Do you want to download and import a modpack from:\n%1\n\nURL:\n%2")
+                                    .arg(address.host(), address.toString()),
+                                QMessageBox::Yes | QMessageBox::No, m_window);
+    box->setDefaultButton(QMessageBox::Yes);
+    openGuardedDialog(
+        box, this,
+        [work, address, proceed, done](int answer) {
+            if (answer != QMessageBox::Yes) {
+                done();
+                return;
+            }
+            work->downloadTarget = address;
+            proceed();
+        },
+        {});
 }
 
-bool LinkImport::curseForgeInstall(const QUrl& url, bool checkPlatform, Work& work)
+void LinkImport::curseForgeInstall(const QUrl& url, bool checkPlatform, const std::shared_ptr<Work>& work, Done proceed,
+                                   Done done)
 {
     const QUrlQuery query(url);
     if (checkPlatform) {
         const QString platform = query.queryItemValue(QStringLiteral("platform"));
         if (platform.toLower() != QLatin1String("curseforge")) {
             qDebug() << "Invalid mod distribution platform:" << platform;
-            return false;
+            done();
+            return;
         }
     }
     const QStringList addonIds = query.allQueryItemValues(QStringLiteral("addonId"));
     const QStringList fileIds = query.allQueryItemValues(QStringLiteral("fileId"));
     if (addonIds.isEmpty() || fileIds.isEmpty()) {
         qDebug().noquote() << "Invalid curseforge link:" << Net::redactUrl(url);
-        return false;
+        done();
+        return;
     }
     const QString addonId = addonIds.constFirst();
     const QString fileId = fileIds.constFirst();
-    work.extraInfo.insert(QStringLiteral("pack_id"), addonId);
-    work.extraInfo.insert(QStringLiteral("pack_version_id"), fileId);
+    work->extraInfo.insert(QStringLiteral("pack_id"), addonId);
+    work->extraInfo.insert(QStringLiteral("pack_version_id"), fileId);
 
     const auto request = FlameAPI().getFile(addonId, fileId);
     const QByteArray* response = request.result;
     connect(request.job.get(), &Task::failed, this, [this](const QString& reason) { errorBox(reason); });
-    connect(request.job.get(), &Task::succeeded, this, [this, response, &work] {
+    connect(request.job.get(), &Task::succeeded, this, [this, response, work] {
         qDebug() << "Returned CFURL Json:\n" << Net::redactBytes(*response);
         const auto document = parseJsonDocument(*response, QStringLiteral("Document"));
         if (!document) {
@@ -232,30 +267,34 @@ bool LinkImport::curseForgeInstall(const QUrl& url, bool checkPlatform, Work& wo
             errorBox(version.error());
             return;
         }
-        work.version = *version;
-        work.downloadTarget = QUrl(work.version.downloadUrl, QUrl::TolerantMode);
-        if (!work.downloadTarget.isValid()) {
+        work->version = *version;
+        work->downloadTarget = QUrl(work->version.downloadUrl, QUrl::TolerantMode);
+        if (!work->downloadTarget.isValid()) {
             errorBox(tr("The modpack, mod, or resource %1 is blocked for third-parties! Please download it manually.")
-                         .arg(work.version.fileName));
+                         .arg(work->version.fileName));
         }
     });
-    ProgressDialog dialog(m_window);
-    dialog.setDownloadCenter(m_services.ui.downloadCenter);
-    dialog.setSkipButton(true, tr("Abort"));
-    dialog.runTaskModally(request.job.get());
-    return true;
+    auto* dialog = new ProgressDialog(m_window);
+    dialog->setDownloadCenter(m_services.ui.downloadCenter);
+    dialog->setSkipButton(true, tr("Abort"));
+    // The request's job lives as long as the window that follows it.
+    connect(dialog, &ProgressDialog::ended, this, [job = request.job, proceed](bool) { proceed(); });
+    dialog->runTask(request.job.get());
 }
 
-bool LinkImport::download(Work& work)
+void LinkImport::download(const std::shared_ptr<Work>& work, std::function<void(bool fetched)> then)
 {
-    const QUrl target = work.downloadTarget;
-    if (!target.isValid())
-        return false;
+    const QUrl target = work->downloadTarget;
+    if (!target.isValid()) {
+        then(false);
+        return;
+    }
     Net::Environment* environment = m_services.ui.net;
     HttpMetaCache* cache = environment ? environment->metacache() : nullptr;
     if (!cache) {
         errorBox(tr("There is no download cache to keep the modpack in."));
-        return false;
+        then(false);
+        return;
     }
     // A key that leaves the cache's "general" folder is refused by the cache,
     // and the download then fails with its reason.
@@ -263,69 +302,81 @@ bool LinkImport::download(Work& work)
     auto entry = cache->resolveEntry(QStringLiteral("general"), key);
     entry->setStale(true);
 
-    auto* job = new NetJob(tr("Modpack download"), environment->network());
+    auto job = std::make_unique<NetJob>(tr("Modpack download"), environment->network());
     auto request = Net::Request::makeCached(target, entry, Net::Request::ApiHeaders);
     // A CurseForge file is kept only when its body matches the record's hash.
-    request->addValidator(ModPlatform::makeVersionValidator(work.version));
+    request->addValidator(ModPlatform::makeVersionValidator(work->version));
     job->addNetAction(request);
     const QString archivePath = entry->getFullPath();
-    bool succeeded = false;
-    connect(job, &Task::failed, this, [this](const QString& reason) { errorBox(reason); });
-    connect(job, &Task::succeeded, this, [&succeeded] { succeeded = true; });
-    {
-        ProgressDialog dialog(m_window);
-        dialog.setDownloadCenter(m_services.ui.downloadCenter);
-        dialog.setSkipButton(true, tr("Abort"));
-        dialog.runTaskModally(job);
-    }
-    job->deleteLater();
-    if (!succeeded)
-        return false;
-    work.localFile = QUrl::fromLocalFile(archivePath);
-    return true;
+    connect(job.get(), &Task::failed, this, [this](const QString& reason) { errorBox(reason); });
+    auto* dialog = new ProgressDialog(m_window);
+    dialog->setDownloadCenter(m_services.ui.downloadCenter);
+    dialog->setSkipButton(true, tr("Abort"));
+    connect(dialog, &ProgressDialog::ended, this, [work, archivePath, then](bool succeeded) {
+        if (succeeded)
+            work->localFile = QUrl::fromLocalFile(archivePath);
+        then(succeeded);
+    });
+    dialog->runOwnedTask(std::move(job));
 }
 
-void LinkImport::localFile(const QUrl& address, Work& work, Batch& batch)
+void LinkImport::localFile(const QUrl& address, const std::shared_ptr<Work>& work, const std::shared_ptr<Batch>& batch,
+                           Done done)
 {
     const QString path = QDir::toNativeSeparators(address.toLocalFile());
     const QFileInfo info(path);
-    const auto kind = batch.kinds.contains(path) ? std::optional(batch.kinds.value(path)) : localKind(path);
+    const auto kind = batch->kinds.contains(path) ? std::optional(batch->kinds.value(path)) : localKind(path);
     if (!kind) {
         qDebug() << "Ignoring invalid path" << path;
+        done();
         return;
     }
     const ModPlatform::ResourceType type = *kind;
     if (!isImportableResource(type)) {
-        addInstance(path, work.extraInfo);
+        addInstance(path, work->extraInfo);
+        done();
         return;
     }
     // The first content file of the list's own files asks for all of them; the
     // others follow its answer. A downloaded file was not in the list the user
     // gave, so it asks for itself.
-    const bool inBatch = batch.kinds.contains(path);
-    QString chosen = batch.chosen;
-    if (!inBatch || !batch.asked) {
-        chosen.clear();
-        if (inBatch)
-            batch.asked = true;
-        InstanceList* list = instances();
-        if (!list || list->count() == 0) {
-            errorBox(tr("No instance available to add the resource to.\nPlease create a new instance before attempting to install this resource again."),
-                     tr("No instance!"));
-            return;
-        }
-        const int others = inBatch ? batch.contentFiles - 1 : 0;
-        const QString files = others <= 0 ? path
-                              : others == 1 ? tr("%1 and 1 more file").arg(path)
-                                            : tr("%1 and %2 more files").arg(path).arg(others);
-        ImportResourceDialog dialog(files, type, { m_services.ui.instances }, m_window);
-        if (dialog.exec() == QDialog::Accepted)
-            chosen = dialog.chosenInstanceId;
-        if (inBatch)
-            batch.chosen = chosen;
+    const bool inBatch = batch->kinds.contains(path);
+    if (inBatch && batch->asked) {
+        install(path, type, batch->chosen, *work);
+        done();
+        return;
     }
+    if (inBatch)
+        batch->asked = true;
+    InstanceList* list = instances();
+    if (!list || list->count() == 0) {
+        errorBox(tr("No instance available to add the resource to.\nPlease create a new instance before attempting to install this resource again."),
+                 tr("No instance!"));
+        done();
+        return;
+    }
+    const int others = inBatch ? batch->contentFiles - 1 : 0;
+    const QString files = others <= 0 ? path
+                          : others == 1 ? tr("%1 and 1 more file").arg(path)
+                                        : tr("%1 and %2 more files").arg(path).arg(others);
+    auto* dialog = new ImportResourceDialog(files, type, { m_services.ui.instances }, m_window);
+    openGuardedDialog(
+        dialog, this,
+        [this, dialog, path, type, work, batch, inBatch, done](int result) {
+            const QString chosen = result == QDialog::Accepted ? dialog->chosenInstanceId : QString();
+            if (inBatch)
+                batch->chosen = chosen;
+            install(path, type, chosen, *work);
+            done();
+        },
+        {});
+}
+
+void LinkImport::install(const QString& path, ModPlatform::ResourceType type, const QString& chosen, Work& work)
+{
     if (chosen.isEmpty())
         return;
+    // Looked up after the answer: the instance may have gone meanwhile.
     InstanceList* list = instances();
     if (!list)
         return;
@@ -333,6 +384,7 @@ void LinkImport::localFile(const QUrl& address, Work& work, Batch& batch)
     auto* instance = dynamic_cast<MinecraftInstance*>(list->getInstanceById(chosen));
     if (!instance)
         return;
+    const QFileInfo info(path);
     using Type = ModPlatform::ResourceType;
     switch (type) {
         case Type::Mod:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ModPlatformHashes.h"
 #include "ui/UiServices.h"
 
 #include <QList>
@@ -12,6 +13,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 class InstanceList;
 class QWidget;
@@ -39,22 +41,34 @@ public:
 
     LinkImport(QWidget* window, Services services, QObject* parent = nullptr);
 
-    // Handles each address in order; returns once every one is handled (the
-    // downloads run in modal progress dialogs). Every outcome is a dialog, a
-    // box or a log line. The list's content files are one batch: one
-    // question picks the instance for all of them.
+    // Handles each address in order, the next once the one before is done
+    // (its questions answered, its downloads over), and returns at once.
+    // Every outcome is a dialog, a box or a log line. The list's content files
+    // are one batch: one question picks the instance for all of them.
     void processURLs(QList<QUrl> urls);
+
+signals:
+    // A list given to processURLs has been handled to its end.
+    void urlsProcessed();
 
 private:
     struct Work;
     struct Batch;
+    // Goes on with the next address of the batch.
+    using Done = std::function<void()>;
 
-    void processOne(QUrl url, Batch& batch);
+    void processNext(const std::shared_ptr<Batch>& batch);
+    void processOne(QUrl url, const std::shared_ptr<Batch>& batch, Done done);
     void signInReply(const QUrl& url);
-    bool importLink(const QUrl& url, Work& work);
-    bool curseForgeInstall(const QUrl& url, bool checkPlatform, Work& work);
-    bool download(Work& work);
-    void localFile(const QUrl& address, Work& work, Batch& batch);
+    // Each asks or fetches, then goes on by proceed (to the download) or
+    // stops by done.
+    void importLink(const QUrl& url, const std::shared_ptr<Work>& work, Done proceed, Done done);
+    void curseForgeInstall(const QUrl& url, bool checkPlatform, const std::shared_ptr<Work>& work, Done proceed,
+                           Done done);
+    void download(const std::shared_ptr<Work>& work, std::function<void(bool fetched)> then);
+    void localFile(const QUrl& address, const std::shared_ptr<Work>& work, const std::shared_ptr<Batch>& batch,
+                   Done done);
+    void install(const QString& path, ModPlatform::ResourceType type, const QString& chosen, Work& work);
     void modrinthLink(const QUrl& url, Work& work);
     void addInstance(const QString& url, const QMap<QString, QString>& extraInfo);
     void errorBox(const QString& text, const QString& title = {}, QMessageBox::Icon icon = QMessageBox::Critical);

@@ -41,10 +41,10 @@ struct Services : LaunchServices {
 struct SignIn : AccountSignIn {
     QList<MinecraftAccountPtr> next;
     int calls = 0;
-    MinecraftAccountPtr signInNewAccount(QWidget*) override
+    void signInNewAccount(QWidget*, QObject*, std::function<void(MinecraftAccountPtr)> answer) override
     {
         ++calls;
-        return next.isEmpty() ? nullptr : next.takeFirst();
+        answer(next.isEmpty() ? nullptr : next.takeFirst());
     }
 };
 
@@ -139,8 +139,9 @@ private slots:
     {
         AccountListPage page(installedShellContext());
         m_signIn.next = { microsoft("One"), microsoft("Two") };
+        // The sign-in opens without waiting; the account comes once it is done.
         action(page, "actionAddMicrosoft")->trigger();
-        QCOMPARE(m_accounts->count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_accounts->count(), 1, 60000);
         QCOMPARE(m_accounts->defaultAccount(), m_accounts->at(0));
         m_accounts->setDefaultAccount(nullptr);
         action(page, "actionAddMicrosoft")->trigger();
@@ -396,8 +397,9 @@ private slots:
         m_env.clientId = fake.clientId;
         m_signInScoped.reset();
         AccountListPage page(installedShellContext());
+        // The sign-in opens without waiting; the account comes once it is done.
         action(page, "actionAddMicrosoft")->trigger();
-        QCOMPARE(m_accounts->count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_accounts->count(), 1, 60000);
         QCOMPARE(m_accounts->defaultAccount(), m_accounts->at(0));
         QCOMPARE(m_accounts->index(0, 0).data().toString(), QString("FakePlayer"));
         QCOMPARE(AccountListPage::cardDetailLine(m_accounts->index(0, 0)), QString("MICROSOFT  ·  Ready  ·  ACTIVE"));

@@ -46,11 +46,13 @@ public:
 
     QStringList nextAnswer() { return queued.isEmpty() ? files : queued.takeFirst(); }
 
-    QString saveFileName(QWidget*, const QString& caption, const QString& file, const QString& filter) override
+    // Answers at once with savePath.
+    void saveFileName(QWidget*, const QString& caption, const QString& file, const QString& filter, QObject*,
+                      std::function<void(const QString& path)> answer) override
     {
         titles << caption;
         filters << filter;
         proposedFiles << file;
-        return savePath;
+        answer(savePath);
     }
 };

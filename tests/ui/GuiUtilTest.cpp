@@ -1,4 +1,5 @@
-#include "ModalAnswer.h"
+#include "DialogAnswers.h"
+#include "NestedLoop.h"
 
 #include "ui/GuiUtil.h"
 #include "ui/KonamiCode.h"
@@ -13,10 +14,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
+
+#include <memory>
+#include <optional>
 
 namespace {
 // A key press (code), its release (negative code) or a mouse click (0).
@@ -47,6 +52,17 @@ bool makeFile(const QString& path)
 
 // The small helpers of the windows: the key sequence, Markdown, the tool-tip
 // filter and the open-file dialogs that remember their folder.
+// Opens the chooser, which returns at once, and waits for its answer.
+QStringList chooseFiles(bool single, const QString& key, const QString& filter, const QString& folder)
+{
+    auto answer = std::make_shared<std::optional<QStringList>>();
+    GuiUtil::runOpenFileDialog(key, "Pick", filter, folder, nullptr, single,
+                               [answer](const QStringList& files) { *answer = files; });
+    if (!QTest::qWaitFor([answer] { return answer->has_value(); }, 60000))
+        return { "<no answer>" };
+    return **answer;
+}
+
 class GuiUtilTest : public QObject {
     Q_OBJECT
 
@@ -226,34 +242,63 @@ private slots:
 
         QString startedIn;
         QList<QUrl> sidebar;
-        answerNextModal<QFileDialog>(this, [&](QFileDialog* dialog) {
+        DialogAnswers answers;
+        answers.next<QFileDialog>([&](QFileDialog* dialog) {
             startedIn = dialog->directory().absolutePath();
             sidebar = dialog->sidebarUrls();
             dialog->setDirectory(b);
             dialog->reject();
         });
-        QCOMPARE(GuiUtil::openFile("jar", "Pick", "Jar (*.jar)", a, nullptr), QString());
+        QCOMPARE(chooseFiles(true, "jar", "Jar (*.jar)", a), QStringList());
         QCOMPARE(startedIn, QDir(a).absolutePath());
         QVERIFY(!sidebar.isEmpty());
         QCOMPARE(sidebar.last(), QUrl::fromLocalFile(a));
 
         QString filter;
-        answerNextModal<QFileDialog>(this, [&](QFileDialog* dialog) {
+        answers.next<QFileDialog>([&](QFileDialog* dialog) {
             startedIn = dialog->directory().absolutePath();
             filter = dialog->nameFilters().join(';');
             dialog->selectFile(b + "/x.jar");
             static_cast<QDialog*>(dialog)->accept();
         });
-        QCOMPARE(GuiUtil::openFile("jar", "Pick", "Jar (*.jar)", a, nullptr), b + "/x.jar");
+        QCOMPARE(chooseFiles(true, "jar", "Jar (*.jar)", a), QStringList{ b + "/x.jar" });
         QCOMPARE(startedIn, QDir(b).absolutePath());
         QCOMPARE(filter, QStringLiteral("Jar (*.jar)"));
 
-        answerNextModal<QFileDialog>(this, [&](QFileDialog* dialog) {
+        answers.next<QFileDialog>([&](QFileDialog* dialog) {
             startedIn = dialog->directory().absolutePath();
             dialog->reject();
         });
-        QCOMPARE(GuiUtil::openFiles("agent", "Pick", "Jar (*.jar)", c, nullptr), QStringList());
+        QCOMPARE(chooseFiles(false, "agent", "Jar (*.jar)", c), QStringList());
         QCOMPARE(startedIn, QDir(c).absolutePath());
+    }
+
+    // The chooser opens and the call returns; the answer comes once it closes,
+    // and not at all once its window went.
+    void openFileAnswersLater()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        DialogAnswers answers;
+        auto parent = std::make_unique<QWidget>();
+        QStringList got{ "<none>" };
+        QVERIFY(!spinsEventLoop([&] {
+            GuiUtil::openFile("late", "Pick", "Jar (*.jar)", root.path(), parent.get(),
+                              [&got](const QString& file) { got = QStringList{ file }; });
+        }));
+        QCOMPARE(answers.openedDialogs.size(), 1);
+        QCOMPARE(got, QStringList{ "<none>" });
+        answers.openedDialogs.first()->reject();
+        QCOMPARE(got, QStringList{ QString() });
+
+        GuiUtil::openFile("late", "Pick", "Jar (*.jar)", root.path(), parent.get(),
+                          [&got](const QString& file) { got = QStringList{ "again", file }; });
+        QCOMPARE(answers.openedDialogs.size(), 2);
+        QPointer<QDialog> second = answers.openedDialogs.last();
+        parent.reset();
+        QVERIFY(!second);
+        QCoreApplication::processEvents();
+        QCOMPARE(got, QStringList{ QString() });
     }
 
     void openFilesReturnsEverySelectedFile()
@@ -261,12 +306,15 @@ private slots:
         QTemporaryDir root;
         QVERIFY(root.isValid());
         QVERIFY(makeFile(root.filePath("one.jar")) && makeFile(root.filePath("two.jar")));
-        answerNextModal<QFileDialog>(this, [](QFileDialog* dialog) {
-            QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+        DialogAnswers answers;
+        QFileDialog::FileMode mode = QFileDialog::AnyFile;
+        answers.next<QFileDialog>([&mode](QFileDialog* dialog) {
+            mode = dialog->fileMode();
             dialog->selectFile(QStringLiteral("\"one.jar\" \"two.jar\""));
             static_cast<QDialog*>(dialog)->accept();
         });
-        QStringList files = GuiUtil::openFiles("component", "Pick", "Jar (*.jar)", root.path(), nullptr);
+        QStringList files = chooseFiles(false, "component", "Jar (*.jar)", root.path());
+        QCOMPARE(mode, QFileDialog::ExistingFiles);
         files.sort();
         QCOMPARE(files, QStringList({ root.filePath("one.jar"), root.filePath("two.jar") }));
     }
@@ -281,23 +329,24 @@ private slots:
         QVERIFY(QDir().mkpath(gone));
         QString ownDefault = QFileDialog().directory().absolutePath();
         QString startedIn;
-        answerNextModal<QFileDialog>(this, [&](QFileDialog* dialog) {
+        DialogAnswers answers;
+        answers.next<QFileDialog>([&](QFileDialog* dialog) {
             startedIn = dialog->directory().absolutePath();
             dialog->setDirectory(gone);
             dialog->reject();
         });
-        GuiUtil::openFile("world", "Pick", "Zip (*.zip)", QString(), nullptr);
+        chooseFiles(true, "world", "Zip (*.zip)", QString());
         QCOMPARE(startedIn, ownDefault);
 
         QVERIFY(QDir(gone).removeRecursively());
         QTemporaryDir other;
         QVERIFY(other.isValid());
         ownDefault = QFileDialog().directory().absolutePath();
-        answerNextModal<QFileDialog>(this, [&](QFileDialog* dialog) {
+        answers.next<QFileDialog>([&](QFileDialog* dialog) {
             startedIn = dialog->directory().absolutePath();
             dialog->reject();
         });
-        GuiUtil::openFile("world", "Pick", "Zip (*.zip)", other.path(), nullptr);
+        chooseFiles(true, "world", "Zip (*.zip)", other.path());
         QCOMPARE(startedIn, ownDefault);
         QVERIFY(startedIn != QDir(other.path()).absolutePath());
     }

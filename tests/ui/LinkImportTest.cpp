@@ -3,7 +3,8 @@
 #include "InstalledUiServices.h"
 
 #include "instances/InstanceFixtures.h"
-#include "support/ModalAnswer.h"
+#include "support/DialogAnswers.h"
+#include "support/NestedLoop.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
 #include "support/WorldFixtures.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
@@ -77,7 +79,11 @@ class LinkImportTest : public QObject {
         };
         services.signInReply = [&outcome](const QVariantMap& reply) { outcome.replies << reply; };
         LinkImport import(&m_window, services);
+        QSignalSpy processed(&import, &LinkImport::urlsProcessed);
         import.processURLs(urls);
+        // Each address asks and downloads without waiting: the list ends later.
+        if (processed.isEmpty() && !processed.wait(60000))
+            outcome.boxes << QStringLiteral("the list was never handled to its end");
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(widget);
             if (!box || !box->isVisible())
@@ -216,6 +222,30 @@ private slots:
         QVERIFY(m_net->server.requests().isEmpty());
     }
 
+    // A list is handled one address at a time without waiting: the next
+    // address is looked at only once the question before it is answered.
+    void listGoesOnFromEachAnswer()
+    {
+        const QString address = m_net->server.url("/packs/pack.mrpack").toString();
+        const QUrl ask("quorvale-launcher://import?url=" + QString::fromLatin1(QUrl::toPercentEncoding(address)));
+        LinkImport::Services services;
+        services.ui = installedUiServices();
+        services.instances = m_list.get();
+        QStringList added;
+        services.addInstance = [&added](const QString& url, const QMap<QString, QString>&) { added << url; };
+        LinkImport import(&m_window, services);
+        QSignalSpy processed(&import, &LinkImport::urlsProcessed);
+        DialogAnswers answers;
+        answers.answers["Install modpack"] = QMessageBox::No;
+        QVERIFY(!spinsEventLoop([&] { import.processURLs({ ask, QUrl("modrinth://modpack/after") }); }));
+        QCOMPARE(answers.titles(), QStringList{ "Install modpack" });
+        QVERIFY(added.isEmpty());
+        QVERIFY(processed.isEmpty());
+        QTRY_COMPARE(processed.size(), 1);
+        QCOMPARE(added, QStringList{ "modrinth://modpack/after" });
+        QVERIFY(m_net->server.requests().isEmpty());
+    }
+
     // An import link asks first; Yes downloads the pack into the cache and
     // opens the dialog on it, No does nothing. The address may come as the
     // "url" item, after host "import", or after "/import/".
@@ -241,12 +271,11 @@ private slots:
             link = QUrl("quorvale-launcher://import/" + address);
         else
             link = QUrl("quorvale-launcher:///import/" + address);
-        QString question;
-        answerNextModal<QMessageBox>(this, [&question, yes](QMessageBox* box) {
-            question = box->windowTitle() + ": " + box->text();
-            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
-        });
+        DialogAnswers answers;
+        answers.answers["Install modpack"] = yes ? QMessageBox::Yes : QMessageBox::No;
         const Outcome outcome = process({ link });
+        QVERIFY(!answers.seen.isEmpty());
+        const QString question = answers.seen.first().title + ": " + answers.seen.first().text;
         QCOMPARE(question, "Install modpack: Do you want to download and import a modpack from:\n127.0.0.1\n\nURL:\n" + address);
         QVERIFY2(outcome.boxes.isEmpty(), qPrintable(outcome.boxes.join('\n')));
         if (!yes) {
@@ -330,7 +359,8 @@ private slots:
         const QString jar = m_dir.filePath("drop/sodium-like.jar");
         QDir().mkpath(QFileInfo(jar).path());
         QVERIFY(WorldFixtures::makeZip(jar, { { "fabric.mod.json", R"({"schemaVersion":1,"id":"m","version":"1","depends":{"minecraft":"*"}})" } }));
-        answerNextModal<ImportResourceDialog>(this, [](ImportResourceDialog* dialog) {
+        DialogAnswers answers;
+        answers.next<ImportResourceDialog>([](ImportResourceDialog* dialog) {
             auto* view = dialog->findChild<QListView*>("instanceView");
             view->setCurrentIndex(view->model()->index(0, 0));
             dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
@@ -371,21 +401,17 @@ private slots:
         }
         // Answers every question the drop asks, however many.
         QStringList asked;
-        QTimer answering;
-        answering.setInterval(5);
-        connect(&answering, &QTimer::timeout, this, [&asked, accept] {
-            auto* dialog = qobject_cast<ImportResourceDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            asked << dialog->findChild<QLabel*>("label_file_path")->text();
-            auto* view = dialog->findChild<QListView*>("instanceView");
-            view->setCurrentIndex(view->model()->index(0, 0));
-            auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
-            buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
-        });
-        answering.start();
+        DialogAnswers answers;
+        for (int n = 0; n < files; ++n) {
+            answers.next<ImportResourceDialog>([&asked, accept](ImportResourceDialog* dialog) {
+                asked << dialog->findChild<QLabel*>("label_file_path")->text();
+                auto* view = dialog->findChild<QListView*>("instanceView");
+                view->setCurrentIndex(view->model()->index(0, 0));
+                auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+                buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+            });
+        }
         const Outcome outcome = process(urls);
-        answering.stop();
         QVERIFY2(outcome.boxes.isEmpty(), qPrintable(outcome.boxes.join('\n')));
         QCOMPARE(asked, QStringList{ "File: " + QDir::toNativeSeparators(urls.first().toLocalFile()) + more });
         const auto landed = [this, &names] {

@@ -1,6 +1,7 @@
 #include "TestEnv.h"
 #include "TestServices.h"
-#include "BoxAnswers.h"
+#include "DialogAnswers.h"
+#include "NestedLoop.h"
 
 #include "core/settings/INISettingsObject.h"
 #include "net/Environment.h"
@@ -10,11 +11,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <map>
+#include <optional>
 #include <memory>
 
 using Response = TestHttpServer::Response;
@@ -36,6 +39,14 @@ QString numberedLines(int count)
         text += QStringLiteral("line %1\n").arg(i);
     return text;
 }
+// The titles of the message boxes shown, in order (the progress window aside).
+QStringList boxTitles(const DialogAnswers& answers)
+{
+    QStringList titles;
+    for (const SeenDialog& box : answers.boxes())
+        titles << box.title;
+    return titles;
+}
 }  // namespace
 
 // Sharing a log: masked, confirmed, cut to the service's limit on request,
@@ -56,6 +67,16 @@ class LogUploadTest : public QObject {
         settings->set("PastebinCustomAPIBase", base);
     }
     GuiUtil::PasteServices pasteServices() const { return { settings.get(), Net::Environment::get() }; }
+    // Starts the upload, which returns at once, and waits for its outcome.
+    GuiUtil::PasteResult uploadAndWait(const QString& name, const QString& text)
+    {
+        auto outcome = std::make_shared<std::optional<GuiUtil::PasteResult>>();
+        GuiUtil::uploadPaste(name, text, parent.get(), pasteServices(),
+                             [outcome](GuiUtil::PasteResult result) { *outcome = std::move(result); });
+        if (!QTest::qWaitFor([outcome] { return outcome->has_value(); }, 60000))
+            return std::unexpected(QStringLiteral("the upload never ended"));
+        return **outcome;
+    }
     QString base() const
     {
         QString url = net->server.url("/").toString();
@@ -120,11 +141,11 @@ private slots:
         useKind(kind, base());
         net->server.setHandler([reply](const TestHttpServer::Request&) { return Response::ok(reply); });
 
-        BoxAnswers boxes;
+        DialogAnswers boxes;
         boxes.answers = { { "Confirm Upload", QMessageBox::Yes }, { "Upload finished", QMessageBox::Ok } };
         const QString log = QStringLiteral("[12:00] Loading /home/alice/.minecraft/mods\n"
                                            "args: --username Bob --accessToken eyJsecret.tok --version 1.21.11\n");
-        const auto result = GuiUtil::uploadPaste(QStringLiteral("<b>Minecraft Log</b>"), log, parent.get(), pasteServices());
+        const auto result = uploadAndWait(QStringLiteral("<b>Minecraft Log</b>"), log);
 
         // What reached the service is masked.
         QCOMPARE(net->server.requests().size(), 1);
@@ -146,7 +167,7 @@ private slots:
             QCOMPARE(result.error(), QStringLiteral("The upload link is empty"));
             QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
             // Shown without waiting: it comes up once the call has returned.
-            QTRY_COMPARE(boxes.titles(), QStringList({ "Confirm Upload", "Failed to upload logs!" }));
+            QTRY_COMPARE(boxTitles(boxes), QStringList({ "Confirm Upload", "Failed to upload logs!" }));
             QCOMPARE(boxes.seen.last().text, QStringLiteral("The upload link is empty"));
             QCOMPARE(boxes.seen.last().format, Qt::PlainText);
             return;
@@ -154,19 +175,53 @@ private slots:
         QVERIFY(result);
         QCOMPARE(result->value_or(QString()), link);
         QCOMPARE(QGuiApplication::clipboard()->text(), link);
-        QCOMPARE(boxes.titles(), QStringList({ "Confirm Upload", "Upload finished" }));
+        QCOMPARE(boxTitles(boxes), QStringList({ "Confirm Upload", "Upload finished" }));
         QCOMPARE(boxes.seen.last().text,
                  QStringLiteral("The <a href=\"%1\">link to the uploaded log</a> has been placed in your clipboard.")
                      .arg(link.toHtmlEscaped()));
         QCoreApplication::processEvents();
-        QCOMPARE(boxes.titles(), QStringList({ "Confirm Upload", "Upload finished" }));
+        QCOMPARE(boxTitles(boxes), QStringList({ "Confirm Upload", "Upload finished" }));
+    }
+
+    // The call only opens the confirmation: the page goes on while it is asked.
+    void uploadReturnsBeforeTheAnswer()
+    {
+        useKind(1, base());
+        DialogAnswers boxes;
+        boxes.answers = { { "Confirm Upload", QMessageBox::No } };
+        auto outcome = std::make_shared<std::optional<GuiUtil::PasteResult>>();
+        QVERIFY(!spinsEventLoop([&] {
+            GuiUtil::uploadPaste("Log", "text", parent.get(), pasteServices(),
+                                 [outcome](GuiUtil::PasteResult result) { *outcome = std::move(result); });
+        }));
+        QCOMPARE(boxTitles(boxes), QStringList{ "Confirm Upload" });
+        QVERIFY(!outcome->has_value());
+        QTRY_VERIFY(outcome->has_value());
+        QVERIFY(**outcome && !(**outcome)->has_value());
+    }
+
+    // A page closed while it asks hears nothing back.
+    void noAnswerOnceTheParentIsGone()
+    {
+        useKind(1, base());
+        DialogAnswers boxes;
+        auto outcome = std::make_shared<std::optional<GuiUtil::PasteResult>>();
+        GuiUtil::uploadPaste("Log", "text", parent.get(), pasteServices(),
+                             [outcome](GuiUtil::PasteResult result) { *outcome = std::move(result); });
+        QCOMPARE(boxes.openedDialogs.size(), 1);
+        QPointer<QDialog> box = boxes.openedDialogs.first();
+        parent.reset();
+        QTRY_VERIFY(!box);
+        QCoreApplication::processEvents();
+        QVERIFY(!outcome->has_value());
+        QVERIFY(net->server.requests().isEmpty());
     }
 
     void invalidBaseAsksNothing()
     {
         useKind(3, QStringLiteral("http://[::1"));
-        BoxAnswers boxes;
-        const auto result = GuiUtil::uploadPaste("Log", "text", parent.get(), pasteServices());
+        DialogAnswers boxes;
+        const auto result = uploadAndWait("Log", "text");
         QVERIFY(!result);
         QCOMPARE(result.error(), QStringLiteral("baseURL is not valid"));
         QVERIFY(boxes.seen.isEmpty());
@@ -176,12 +231,12 @@ private slots:
     void declinedUploadSendsNothing()
     {
         useKind(1, base());
-        BoxAnswers boxes;
+        DialogAnswers boxes;
         boxes.answers = { { "Confirm Upload", QMessageBox::No } };
-        const auto result = GuiUtil::uploadPaste("Log", "text", parent.get(), pasteServices());
+        const auto result = uploadAndWait("Log", "text");
         QVERIFY(result);
         QVERIFY(!result->has_value());
-        QCOMPARE(boxes.titles(), QStringList{ "Confirm Upload" });
+        QCOMPARE(boxTitles(boxes), QStringList{ "Confirm Upload" });
         QVERIFY(net->server.requests().isEmpty());
     }
 
@@ -192,13 +247,13 @@ private slots:
         net->server.setHandler([](const TestHttpServer::Request&) {
             return Response::ok("{\"success\":false,\"error\":\"<img src='/etc/passwd'> rejected\"}");
         });
-        BoxAnswers boxes;
+        DialogAnswers boxes;
         boxes.answers = { { "Confirm Upload", QMessageBox::Yes } };
-        const auto result = GuiUtil::uploadPaste("Log", "text", parent.get(), pasteServices());
+        const auto result = uploadAndWait("Log", "text");
         QVERIFY(result);
         QVERIFY(!result->has_value());
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
-        QTRY_COMPARE(boxes.titles(), QStringList({ "Confirm Upload", "Failed to upload logs!" }));
+        QTRY_COMPARE(boxTitles(boxes), QStringList({ "Confirm Upload", "Failed to upload logs!" }));
         QCOMPARE(boxes.seen.last().format, Qt::PlainText);
         QVERIFY2(boxes.seen.last().text.contains("<img src='/etc/passwd'> rejected"), qPrintable(boxes.seen.last().text));
     }
@@ -220,10 +275,10 @@ private slots:
         QFETCH(int, lines);
         QFETCH(bool, asked);
         useKind(kind, base());
-        BoxAnswers boxes;
+        DialogAnswers boxes;
         boxes.answers = { { "Confirm Upload", QMessageBox::Yes }, { "Confirm Truncation", QMessageBox::Cancel } };
-        GuiUtil::uploadPaste("Log", numberedLines(lines), parent.get(), pasteServices());
-        QCOMPARE(boxes.titles().contains("Confirm Truncation"), asked);
+        uploadAndWait("Log", numberedLines(lines));
+        QCOMPARE(boxTitles(boxes).contains("Confirm Truncation"), asked);
         if (!asked)
             return;
         QVERIFY(net->server.requests().isEmpty());
@@ -251,12 +306,12 @@ private slots:
         net->server.setHandler([this](const TestHttpServer::Request&) {
             return Response::ok(QStringLiteral(R"({"success":true,"url":"%1/l"})").arg(base()).toUtf8());
         });
-        BoxAnswers boxes;
+        DialogAnswers boxes;
         boxes.answers = { { "Confirm Upload", QMessageBox::Yes },
                           { "Confirm Truncation", QMessageBox::StandardButton(answer) },
                           { "Upload finished", QMessageBox::Ok } };
         const QString log = numberedLines(30000);
-        const auto result = GuiUtil::uploadPaste("Log", log, parent.get(), pasteServices());
+        const auto result = uploadAndWait("Log", log);
         QVERIFY(result && result->has_value());
 
         QString expected = log;

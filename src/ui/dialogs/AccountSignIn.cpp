@@ -7,7 +7,8 @@
 
 AccountSignIn::~AccountSignIn() = default;
 
-shared_qobject_ptr<MinecraftAccount> AccountSignIn::signInNewAccount(QWidget* parent)
+void AccountSignIn::signInNewAccount(QWidget* parent, QObject* context,
+                                     std::function<void(shared_qobject_ptr<MinecraftAccount>)> answer)
 {
-    return MSALoginDialog::signInNewAccount({ LaunchServices::get(), AuthEnvironment::get() }, parent);
+    MSALoginDialog::signInNewAccount({ LaunchServices::get(), AuthEnvironment::get() }, parent, context, std::move(answer));
 }

@@ -28,14 +28,15 @@ public:
 
     void runUpdateCheck(QObject* context, std::function<void(CheckResult)> done) override
     {
-        QPointer<QObject> guard(context);
-        m_dialog->runUpdateCheck();
-        if (!guard || !m_dialog)
-            return;
-        if (m_dialog->isAborted())
-            done(CheckResult::Aborted);
-        else
-            done(m_dialog->isNothingToUpdate() ? CheckResult::NoUpdates : CheckResult::HasUpdates);
+        ResourceUpdateDialog* dialog = m_dialog;
+        // The check goes on without waiting; its end answers, once.
+        QObject::connect(dialog, &ResourceUpdateDialog::updateCheckFinished, context, [dialog, done = std::move(done)] {
+            if (dialog->isAborted())
+                done(CheckResult::Aborted);
+            else
+                done(dialog->isNothingToUpdate() ? CheckResult::NoUpdates : CheckResult::HasUpdates);
+        }, Qt::SingleShotConnection);
+        dialog->runUpdateCheck();
     }
     void open(QObject* context, std::function<void(int)> done) override
     {

@@ -333,11 +333,11 @@ void CopyInstanceDialog::help()
 
 void CopyInstanceDialog::on_iconButton_clicked()
 {
-    IconPickerDialog picker({ m_services.instances, m_services.files }, this);
-    if (picker.execWithSelection(m_selectedIconKey) == QDialog::Accepted) {
-        m_selectedIconKey = picker.selectedIconKey;
-        ui->iconButton->setIcon(iconFor(m_selectedIconKey));
-    }
+    IconPickerDialog::openWithSelection({ m_services.instances, m_services.files }, this, m_selectedIconKey,
+                                        [this](const QString& key) {
+                                            m_selectedIconKey = key;
+                                            ui->iconButton->setIcon(iconFor(m_selectedIconKey));
+                                        });
 }
 
 void CopyInstanceDialog::on_instNameTextBox_textChanged(const QString&)

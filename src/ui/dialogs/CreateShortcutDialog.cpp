@@ -12,6 +12,7 @@
 #include "instances/InstanceServices.h"
 #include "instances/ShortcutServices.h"
 #include "instances/ShortcutUtils.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/dialogs/IconPickerDialog.h"
 
 #include <QButtonGroup>
@@ -245,11 +246,11 @@ CreateShortcutDialog::~CreateShortcutDialog()
 
 void CreateShortcutDialog::on_iconButton_clicked()
 {
-    IconPickerDialog picker({ m_services.instances, m_services.files }, this);
-    if (picker.execWithSelection(m_iconKey) == QDialog::Accepted) {
-        m_iconKey = picker.selectedIconKey;
-        ui->iconButton->setIcon(iconFor(m_iconKey));
-    }
+    IconPickerDialog::openWithSelection({ m_services.instances, m_services.files }, this, m_iconKey,
+                                        [this](const QString& key) {
+                                            m_iconKey = key;
+                                            ui->iconButton->setIcon(iconFor(m_iconKey));
+                                        });
 }
 
 void CreateShortcutDialog::on_overrideAccountCheckbox_stateChanged(int state)
@@ -315,11 +316,17 @@ QIcon CreateShortcutDialog::iconFor(const QString& key) const
     return {};
 }
 
-void CreateShortcutDialog::execFor(Services services, BaseInstance* instance, QWidget* parent)
+CreateShortcutDialog* CreateShortcutDialog::openFor(Services services, BaseInstance* instance, QWidget* parent)
 {
-    CreateShortcutDialog dialog(services, instance, parent);
-    if (dialog.exec() == QDialog::Accepted)
-        dialog.createShortcut();
+    auto* dialog = new CreateShortcutDialog(services, instance, parent);
+    openGuardedDialog(
+        dialog, instance ? static_cast<QObject*>(instance) : dialog,
+        [dialog](int result) {
+            if (result == QDialog::Accepted)
+                dialog->createShortcut();
+        },
+        {});
+    return dialog;
 }
 
 void CreateShortcutDialog::createShortcut()

@@ -35,8 +35,9 @@ public:
     // Hands the request to the writer of the chosen location; call after an accepted run.
     void createShortcut();
 
-    // Runs the dialog for the instance and, when accepted, writes the shortcut.
-    static void execFor(Services services, BaseInstance* instance, QWidget* parent);
+    // Opens the dialog for the instance and returns at once; when accepted it
+    // writes the shortcut. It closes unanswered when the instance goes.
+    static CreateShortcutDialog* openFor(Services services, BaseInstance* instance, QWidget* parent);
 
 private slots:
     void on_iconButton_clicked();

@@ -9,6 +9,7 @@
 #include "ui/FileChooser.h"
 #include "ui/GuiUtil.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/models/FileIgnoreProxy.h"
 
@@ -132,12 +133,14 @@ ExportInstanceDialog::~ExportInstanceDialog()
     delete ui;
 }
 
-int ExportInstanceDialog::execFor(Services services, BaseInstance* instance, QWidget* parent, const QString& title)
+ExportInstanceDialog* ExportInstanceDialog::openFor(Services services, BaseInstance* instance, QWidget* parent,
+                                                    const QString& title)
 {
-    ExportInstanceDialog dialog(services, instance, parent);
+    auto* dialog = new ExportInstanceDialog(services, instance, parent);
     if (!title.isEmpty())
-        dialog.setWindowTitle(title);
-    return dialog.exec();
+        dialog->setWindowTitle(title);
+    openNotice(dialog);
+    return dialog;
 }
 
 QString ExportInstanceDialog::packIgnorePath() const
@@ -169,13 +172,21 @@ void ExportInstanceDialog::runExport()
     const QString name = m_instance->name();
     const QString defaultFile =
         FS::combinePath(QDir::homePath(), FS::removeInvalidFilenameChars(name, QLatin1Char('-')) + QStringLiteral(".zip"));
-    const QString output = m_services.files
-                               ? m_services.files->saveFileName(this, tr("Export %1").arg(name), defaultFile, tr("Zip (*.zip)"))
-                               : QString();
-    if (output.isEmpty()) {
+    if (!m_services.files) {
         QDialog::done(Rejected);
         return;
     }
+    m_services.files->saveFileName(this, tr("Export %1").arg(name), defaultFile, tr("Zip (*.zip)"), this,
+                                   [this](const QString& output) {
+                                       if (output.isEmpty())
+                                           QDialog::done(Rejected);
+                                       else
+                                           exportTo(output);
+                                   });
+}
+
+void ExportInstanceDialog::exportTo(const QString& output)
+{
     copyIconIntoInstance(m_instance, m_services.instances);
 
     // The folder is listed by the task, behind the progress window.
@@ -183,20 +194,18 @@ void ExportInstanceDialog::runExport()
     auto task = std::make_unique<VRKZip::ExportToZipTask>(output, QDir(root), QFileInfoList(), QString(), true);
     task->collectFilesFirst(proxyModel->exclusionFilter());
 
-    // The box outlives this dialog, which closes as soon as the task ends:
-    // it belongs to the window that opened the export, or stands alone.
-    QPointer<QWidget> owner = parentWidget() ? parentWidget()->window() : nullptr;
-    connect(task.get(), &Task::failed, this, [owner](QString reason) {
-        auto* box = makeSelectableMessageBox(owner, tr("Error"), reason, QMessageBox::Critical, QMessageBox::Ok,
-                                             QMessageBox::NoButton);
-        box->setTextFormat(Qt::PlainText);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->show();
+    // This dialog closes as soon as the task ends, so the progress window and
+    // its failure box belong to the window that opened the export, or stand
+    // alone. Meanwhile this dialog takes no second export.
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    setEnabled(false);
+    auto* progress = new ProgressDialog(owner);
+    progress->setDownloadCenter(m_services.downloadCenter);
+    progress->setSkipButton(true, tr("Abort"));
+    progress->setOutcomeBoxes(tr("Error"));
+    connect(progress, &ProgressDialog::ended, this, [this](bool succeeded) {
+        QDialog::done(succeeded ? Accepted : Rejected);
     });
-
-    // The progress dialog deletes the task with itself.
-    ProgressDialog progress(this);
-    progress.setDownloadCenter(m_services.downloadCenter);
-    progress.setSkipButton(true, tr("Abort"));
-    QDialog::done(progress.runOwnedTaskModally(std::move(task)));
+    // The progress window deletes the task with itself.
+    progress->runOwnedTask(std::move(task));
 }

@@ -30,8 +30,10 @@ public:
 
     void done(int result) override;
 
-    // Runs the dialog modally for instance over parent, under title when one is given.
-    static int execFor(Services services, BaseInstance* instance, QWidget* parent, const QString& title = QString());
+    // Opens the dialog for instance over parent, under title when one is
+    // given, and returns at once; the dialog deletes itself once closed.
+    static ExportInstanceDialog* openFor(Services services, BaseInstance* instance, QWidget* parent,
+                                         const QString& title = QString());
 
 public slots:
     void rowsInserted(QModelIndex parent, int first, int last);
@@ -41,6 +43,8 @@ private:
 
     QString packIgnorePath() const;
     void runExport();
+    // Writes the archive to output behind a progress window; closes once it ended.
+    void exportTo(const QString& output);
 
     Form* ui = nullptr;
     Services m_services;

@@ -9,6 +9,7 @@
 #include "ui/FileChooser.h"
 #include "ui/GuiUtil.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/models/FileIgnoreProxy.h"
 
@@ -238,12 +239,14 @@ ExportPackDialog::~ExportPackDialog()
     delete ui;
 }
 
-int ExportPackDialog::execFor(Services services, BaseInstance* instance, const QString& format, QWidget* parent)
+ExportPackDialog* ExportPackDialog::openFor(Services services, BaseInstance* instance, const QString& format,
+                                            QWidget* parent)
 {
     const auto provider = format == QLatin1String("curseforge") ? ModPlatform::ResourceProvider::CurseForge
                                                                  : ModPlatform::ResourceProvider::Modrinth;
-    ExportPackDialog dialog(services, instance, parent, provider);
-    return dialog.exec();
+    auto* dialog = new ExportPackDialog(services, instance, parent, provider);
+    openNotice(dialog);
+    return dialog;
 }
 
 QString ExportPackDialog::packIgnorePath() const
@@ -287,10 +290,17 @@ void ExportPackDialog::done(int result)
         FS::combinePath(QDir::homePath(), fileName + (curseForge ? QStringLiteral(".zip") : QStringLiteral(".mrpack")));
     if (!m_services.files)
         return;
-    QString output = m_services.files->saveFileName(this, tr("Export %1").arg(name), defaultFile, filter);
-    if (output.isEmpty())
-        return;
-    const QString chosen = output;
+    m_services.files->saveFileName(this, tr("Export %1").arg(name), defaultFile, filter, this,
+                                   [this, name](const QString& path) {
+                                       if (!path.isEmpty())
+                                           confirmTarget(name, path);
+                                   });
+}
+
+void ExportPackDialog::confirmTarget(const QString& name, const QString& chosen)
+{
+    const bool curseForge = m_provider == ModPlatform::ResourceProvider::CurseForge;
+    QString output = chosen;
     if (curseForge) {
         if (!output.endsWith(QLatin1String(".zip")))
             output += QStringLiteral(".zip");
@@ -299,15 +309,27 @@ void ExportPackDialog::done(int result)
     }
     // The save dialog asked about the name without the ending; the file the
     // export writes is asked about here.
-    if (output != chosen && QFileInfo::exists(output)) {
-        const auto answer = QMessageBox::question(
-            this, tr("Export %1").arg(name),
-            tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(output).fileName()),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes)
-            return;
+    if (output == chosen || !QFileInfo::exists(output)) {
+        runExport(name, output);
+        return;
     }
+    QMessageBox* box = makeSelectableMessageBox(
+        this, tr("Export %1").arg(name), tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(output).fileName()),
+        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    // The file name is the user's own text.
+    box->setTextFormat(Qt::PlainText);
+    openGuardedDialog(
+        box, this,
+        [this, name, output](int answer) {
+            if (answer == QMessageBox::Yes)
+                runExport(name, output);
+        },
+        {});
+}
 
+void ExportPackDialog::runExport(const QString& name, const QString& output)
+{
+    const bool curseForge = m_provider == ModPlatform::ResourceProvider::CurseForge;
     // The task walks the folder on a worker, with its own copy of the exclusions.
     const auto excluded = proxy->exclusionFilter();
     auto* game = dynamic_cast<MinecraftInstance*>(m_instance);
@@ -327,17 +349,15 @@ void ExportPackDialog::done(int result)
         task = std::make_unique<ModrinthPackExportTask>(name, ui->version->text(), ui->summary->toPlainText(),
                                                         ui->optionalFiles->isChecked(), game, output, excluded);
     }
-    connect(task.get(), &Task::failed, this, [this](QString reason) {
-        // Reasons name instance files: shown as they are, never as markup.
-        auto* box = makeSelectableMessageBox(this, tr("Error"), reason, QMessageBox::Critical, QMessageBox::Ok,
-                                             QMessageBox::NoButton);
-        box->setTextFormat(Qt::PlainText);
-        box->show();
-    });
 
-    ProgressDialog progress(this);
-    progress.setDownloadCenter(m_services.downloadCenter);
-    progress.setSkipButton(true, tr("Abort"));
-    if (progress.runOwnedTaskModally(std::move(task)) == Accepted)
-        QDialog::done(Accepted);
+    auto* progress = new ProgressDialog(this);
+    progress->setDownloadCenter(m_services.downloadCenter);
+    progress->setSkipButton(true, tr("Abort"));
+    // Reasons name instance files: the box shows them as they are, never as markup.
+    progress->setOutcomeBoxes(tr("Error"));
+    connect(progress, &ProgressDialog::ended, this, [this](bool succeeded) {
+        if (succeeded)
+            QDialog::done(Accepted);
+    });
+    progress->runOwnedTask(std::move(task));
 }

@@ -29,11 +29,19 @@ public:
 
     void done(int result) override;
 
-    // Runs the dialog modally; format is "modrinth" or "curseforge".
-    static int execFor(Services services, BaseInstance* instance, const QString& format, QWidget* parent);
+    // Opens the dialog and returns at once; format is "modrinth" or
+    // "curseforge". The dialog deletes itself once closed.
+    static ExportPackDialog* openFor(Services services, BaseInstance* instance, const QString& format, QWidget* parent);
 
 private:
     struct Form;
+
+    // Adds the format's ending to the chosen file and asks before replacing
+    // another file of that name; then runs the export.
+    void confirmTarget(const QString& name, const QString& chosen);
+    // Writes the pack to output, behind a progress window; the dialog closes
+    // once the export succeeded.
+    void runExport(const QString& name, const QString& output);
 
     void updateOkButton();
     QString packIgnorePath() const;

@@ -412,11 +412,16 @@ void ExportToModListDialog::done(int result)
     const QString fileName = FS::removeInvalidFilenameChars(m_name, QLatin1Char('-')) + extension();
     if (!m_services.files)
         return;
-    const QString path = m_services.files->saveFileName(this, tr("Export %1").arg(m_name),
-                                                        FS::combinePath(QDir::homePath(), fileName),
-                                                        tr("File") + QStringLiteral(" (*.txt *.html *.md *.json *.csv)"));
-    if (path.isEmpty())
-        return;
+    m_services.files->saveFileName(this, tr("Export %1").arg(m_name), FS::combinePath(QDir::homePath(), fileName),
+                                   tr("File") + QStringLiteral(" (*.txt *.html *.md *.json *.csv)"), this,
+                                   [this](const QString& path) {
+                                       if (!path.isEmpty())
+                                           saveTo(path);
+                                   });
+}
+
+void ExportToModListDialog::saveTo(const QString& path)
+{
     const QByteArray bytes = ui->finalText->document()->toPlainText().toUtf8();
     if (auto written = FS::write(path, bytes); !written) {
         qCritical() << "Failed to save mod list file :" << written.error();

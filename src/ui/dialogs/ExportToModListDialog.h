@@ -31,6 +31,8 @@ public slots:
     void addExtra(ExportToModList::OptionalData option);
 
 private:
+    // Writes the list to path; the dialog closes once it is written.
+    void saveTo(const QString& path);
     struct Form;
 
     void setTemplateMode(bool buttons);

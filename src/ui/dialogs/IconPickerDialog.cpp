@@ -4,6 +4,7 @@
 #include "instances/IconList.h"
 #include "instances/InstanceServices.h"
 #include "ui/FileChooser.h"
+#include "ui/dialogs/GuardedDialog.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -248,6 +249,26 @@ IconPickerDialog::~IconPickerDialog() = default;
 
 int IconPickerDialog::execWithSelection(QString selection)
 {
+    select(selection);
+    return exec();
+}
+
+void IconPickerDialog::openWithSelection(Services services, QWidget* parent, const QString& selection,
+                                         std::function<void(const QString& key)> onChosen)
+{
+    auto* picker = new IconPickerDialog(services, parent);
+    picker->select(selection);
+    openGuardedDialog(
+        picker, parent ? static_cast<QObject*>(parent) : picker,
+        [picker, onChosen = std::move(onChosen)](int result) {
+            if (result == QDialog::Accepted)
+                onChosen(picker->selectedIconKey);
+        },
+        {});
+}
+
+void IconPickerDialog::select(const QString& selection)
+{
     selectedIconKey = selection;
     if (IconList* list = iconList()) {
         const int row = list->getIconIndex(selection);
@@ -255,7 +276,6 @@ int IconPickerDialog::execWithSelection(QString selection)
         ui->iconView->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Current);
         QMetaObject::invokeMethod(this, "delayed_scroll", Qt::QueuedConnection, Q_ARG(QModelIndex, index));
     }
-    return exec();
 }
 
 bool IconPickerDialog::eventFilter(QObject* watched, QEvent* event)

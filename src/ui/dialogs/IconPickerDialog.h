@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+
+#include <functional>
 #include <QItemSelection>
 #include <QModelIndex>
 #include <QString>
@@ -33,6 +35,11 @@ public:
 
     // Shows the dialog modally with the given key selected; the exec result.
     int execWithSelection(QString selection);
+    // Opens a picker over parent with the given key selected and returns at
+    // once; onChosen gets the chosen key once the picker was accepted, never
+    // after parent is gone.
+    static void openWithSelection(Services services, QWidget* parent, const QString& selection,
+                                  std::function<void(const QString& key)> onChosen);
 
     QString selectedIconKey;
 
@@ -50,6 +57,8 @@ public slots:
     void filterIconsByCategory(IconPickerDialog::IconPickerCategory category);
 
 private:
+    // Makes selection the chosen key and selects it in the view.
+    void select(const QString& selection);
     void installIcons(const QStringList& files);
     IconList* iconList() const;
 

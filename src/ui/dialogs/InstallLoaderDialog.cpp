@@ -5,6 +5,7 @@
 #include "game/PackProfile.h"
 #include "meta/Version.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/dialogs/InstallLoaderPage.h"
 #include "ui/pages/PageContainer.h"
 
@@ -97,7 +98,7 @@ void InstallLoaderDialog::validateAcceptButton(BasePage* page)
     buttons->button(QDialogButtonBox::Ok)->setEnabled(chosenVersion(page) != nullptr);
 }
 
-bool InstallLoaderDialog::validate(BasePage* page)
+void InstallLoaderDialog::validate(BasePage* page, std::function<void(bool)> onValidated)
 {
     const QString uid = page->id();
     QList<ComponentPtr> conflicting;
@@ -114,40 +115,48 @@ bool InstallLoaderDialog::validate(BasePage* page)
     const BaseVersion::Ptr version = chosenVersion(page);
     const QString loaderText =
         QStringLiteral("%1 %2").arg(page->displayName(), version ? version->descriptor() : QString());
+    askAboutConflicts(conflicting, loaderText, std::move(onValidated));
+}
 
-    for (const ComponentPtr& component : conflicting) {
-        const QString componentText = QStringLiteral("%1 %2").arg(component->getName(), component->getVersion());
-        const QString message =
-            tr("%1 is known to conflict with %2, which is enabled on this instance. Having both enabled at the same "
-               "time will likely break the instance.\n\nWhat would you like to do with %2?")
-                .arg(loaderText, componentText);
-        std::unique_ptr<QMessageBox> box(makeSelectableMessageBox(this, tr("Installing a second loader"), message,
-                                                                  QMessageBox::Warning, QMessageBox::Cancel,
-                                                                  QMessageBox::NoButton));
-        // Component names and versions come from metadata and patch files.
-        box->setTextFormat(Qt::PlainText);
-        QAbstractButton* keep = box->addButton(tr("Keep it"), QMessageBox::AcceptRole);
-        QAbstractButton* disable =
-            component->canBeDisabled() ? box->addButton(tr("Disable it"), QMessageBox::ActionRole) : nullptr;
-        QAbstractButton* uninstall =
-            component->isRemovable() ? box->addButton(tr("Uninstall it"), QMessageBox::DestructiveRole) : nullptr;
-        box->exec();
-        QAbstractButton* clicked = box->clickedButton();
-        if (clicked && clicked == keep)
-            continue;
-        if (clicked && clicked == disable) {
-            component->setEnabled(false);
-            profile->resolve(Net::Mode::Online);
-            continue;
-        }
-        if (clicked && clicked == uninstall) {
-            profile->removeByUid(component->getID());
-            profile->resolve(Net::Mode::Online);
-            continue;
-        }
-        return false;
+void InstallLoaderDialog::askAboutConflicts(QList<ComponentPtr> conflicting, const QString& loaderText,
+                                            std::function<void(bool)> onValidated)
+{
+    if (conflicting.isEmpty()) {
+        onValidated(true);
+        return;
     }
-    return true;
+    const ComponentPtr component = conflicting.takeFirst();
+    const QString componentText = QStringLiteral("%1 %2").arg(component->getName(), component->getVersion());
+    const QString message =
+        tr("%1 is known to conflict with %2, which is enabled on this instance. Having both enabled at the same "
+           "time will likely break the instance.\n\nWhat would you like to do with %2?")
+            .arg(loaderText, componentText);
+    QMessageBox* box = makeSelectableMessageBox(this, tr("Installing a second loader"), message, QMessageBox::Warning,
+                                                QMessageBox::Cancel, QMessageBox::NoButton);
+    // Component names and versions come from metadata and patch files.
+    box->setTextFormat(Qt::PlainText);
+    QAbstractButton* keep = box->addButton(tr("Keep it"), QMessageBox::AcceptRole);
+    QAbstractButton* disable =
+        component->canBeDisabled() ? box->addButton(tr("Disable it"), QMessageBox::ActionRole) : nullptr;
+    QAbstractButton* uninstall =
+        component->isRemovable() ? box->addButton(tr("Uninstall it"), QMessageBox::DestructiveRole) : nullptr;
+    openGuardedDialog(
+        box, this,
+        [this, box, keep, disable, uninstall, component, conflicting, loaderText, onValidated](int) {
+            QAbstractButton* clicked = box->clickedButton();
+            if (clicked && clicked == disable) {
+                component->setEnabled(false);
+                profile->resolve(Net::Mode::Online);
+            } else if (clicked && clicked == uninstall) {
+                profile->removeByUid(component->getID());
+                profile->resolve(Net::Mode::Online);
+            } else if (!clicked || clicked != keep) {
+                onValidated(false);
+                return;
+            }
+            askAboutConflicts(conflicting, loaderText, onValidated);
+        },
+        {});
 }
 
 void InstallLoaderDialog::done(int result)
@@ -162,10 +171,14 @@ void InstallLoaderDialog::done(int result)
         QDialog::done(result);
         return;
     }
-    if (!validate(page))
-        return;
+    validate(page, [this, page, version](bool valid) {
+        if (valid)
+            install(page->id(), version);
+    });
+}
 
-    const QString uid = page->id();
+void InstallLoaderDialog::install(const QString& uid, const BaseVersion::Ptr& version)
+{
     if (ComponentPtr component = profile->getComponent(uid); component && !component->isEnabled())
         component->setEnabled(true);
     profile->setComponentVersion(uid, version->descriptor(), false);
@@ -173,5 +186,5 @@ void InstallLoaderDialog::done(int result)
     if (ComponentPtr component = profile->getComponent(uid))
         component->setEnabled(true);
     profile->resolve(Net::Mode::Online);
-    QDialog::done(result);
+    QDialog::done(Accepted);
 }

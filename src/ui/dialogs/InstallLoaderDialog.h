@@ -2,7 +2,12 @@
 
 #include "ui/pages/BasePageProvider.h"
 
+#include "game/Component.h"
+#include "meta/BaseVersion.h"
+
 #include <QDialog>
+
+#include <functional>
 
 class BasePage;
 class PackProfile;
@@ -25,11 +30,17 @@ public:
     QList<BasePage*> getPages() override;
     QString dialogTitle() override;
 
-    // False when the user cancelled a conflict question.
-    bool validate(BasePage* page);
+    // Asks about each conflicting loader in turn, without waiting, then gives
+    // onValidated false when the user cancelled a question, else true.
+    void validate(BasePage* page, std::function<void(bool)> onValidated);
     void validateAcceptButton(BasePage* page);
 
 private:
+    void askAboutConflicts(QList<ComponentPtr> conflicting, const QString& loaderText,
+                           std::function<void(bool)> onValidated);
+    // Writes the chosen loader version into the component list and closes.
+    void install(const QString& uid, const BaseVersion::Ptr& version);
+
     PackProfile* profile = nullptr;
     PageContainer* container = nullptr;
     QDialogButtonBox* buttons = nullptr;

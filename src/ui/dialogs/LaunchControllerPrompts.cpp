@@ -4,6 +4,7 @@
 #include "auth/MinecraftAccount.h"
 #include "ui/dialogs/ChooseOfflineNameDialog.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/dialogs/MSALoginDialog.h"
 #include "ui/dialogs/ProfileSelectDialog.h"
 #include "ui/dialogs/ProfileSetupDialog.h"
@@ -27,32 +28,11 @@ QWidget* widgetOf(QObject* window)
     return qobject_cast<QWidget*>(window);
 }
 
-// Opens the dialog and calls `onFinished` with its result once. The asking
-// controller gone first closes it unanswered; the dialog destroyed unanswered
-// (its window went) calls `onGone` in a later turn instead, so nothing runs
-// inside the window's destruction.
+// Opens the dialog by the one seam; without an asking object the dialog
+// answers only for itself.
 void openGuarded(QDialog* dialog, QObject* context, std::function<void(int)> onFinished, std::function<void()> onGone)
 {
-    QObject* receiver = context ? context : dialog;
-    auto answered = std::make_shared<bool>(false);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QDialog::finished, receiver, [answered, onFinished = std::move(onFinished)](int result) {
-        if (std::exchange(*answered, true))
-            return;
-        onFinished(result);
-    });
-    if (context) {
-        QObject::connect(dialog, &QObject::destroyed, context, [answered, context, onGone = std::move(onGone)] {
-            if (std::exchange(*answered, true))
-                return;
-            QMetaObject::invokeMethod(context, onGone, Qt::QueuedConnection);
-        });
-        QObject::connect(context, &QObject::destroyed, dialog, [dialog, answered] {
-            *answered = true;
-            dialog->close();
-        });
-    }
-    dialog->open();
+    openGuardedDialog(dialog, context ? context : dialog, std::move(onFinished), std::move(onGone));
 }
 
 void openYesNo(QMessageBox* box, QObject* context, std::function<void(bool)> answer)
@@ -81,8 +61,7 @@ void LaunchControllerPrompts::showCritical(QObject* window, const QString& title
 {
     auto* box = new QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, widgetOf(window));
     box->setTextFormat(Qt::PlainText);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    openNotice(box);
 }
 
 void LaunchControllerPrompts::askOpenAccountManager(QObject* window, QObject* context,
@@ -169,11 +148,8 @@ void LaunchControllerPrompts::setupProfile(QObject* window, MinecraftAccountPtr 
 
 void LaunchControllerPrompts::signInNewAccount(QObject* window, QObject* context, std::function<void(MinecraftAccountPtr)> answer)
 {
-    auto* dialog = new MSALoginDialog({ m_ui.launch, m_ui.auth }, widgetOf(window));
-    openGuarded(
-        dialog, context,
-        [dialog, answer](int result) { answer(result == QDialog::Accepted ? dialog->account() : MinecraftAccountPtr()); },
-        [answer] { answer({}); });
+    MSALoginDialog::signInNewAccount({ m_ui.launch, m_ui.auth }, widgetOf(window), context ? context : window,
+                                     std::move(answer));
 }
 
 void LaunchControllerPrompts::askReauthenticate(QObject* window, const QString& reason, QObject* context,
@@ -249,8 +225,7 @@ void LaunchControllerPrompts::showProfilerFailed(const QString& message)
     auto* box = new QMessageBox(QMessageBox::Critical, QObject::tr("Error"),
                                 QObject::tr("Couldn't start the profiler: %1").arg(message), QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    openNotice(box);
 }
 
 void LaunchControllerPrompts::confirmKill(QObject* window, QObject* context, std::function<void(bool)> answer)

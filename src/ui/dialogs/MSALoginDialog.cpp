@@ -7,6 +7,7 @@
 #include "game/controller/LaunchServices.h"
 #include "appearance/Motion.h"
 #include "ui/dialogs/DialogHero.h"
+#include "ui/dialogs/GuardedDialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -178,12 +179,14 @@ MSALoginDialog::~MSALoginDialog()
     stopFlow();
 }
 
-MinecraftAccountPtr MSALoginDialog::signInNewAccount(Services services, QWidget* parent)
+void MSALoginDialog::signInNewAccount(Services services, QWidget* parent, QObject* context,
+                                      std::function<void(MinecraftAccountPtr)> answer)
 {
-    MSALoginDialog dialog(services, parent);
-    if (dialog.exec() == QDialog::Accepted)
-        return dialog.account();
-    return nullptr;
+    auto* dialog = new MSALoginDialog(services, parent);
+    openGuardedDialog(
+        dialog, context ? context : dialog,
+        [dialog, answer](int result) { answer(result == QDialog::Accepted ? dialog->account() : MinecraftAccountPtr()); },
+        [answer] { answer({}); });
 }
 
 int MSALoginDialog::exec()

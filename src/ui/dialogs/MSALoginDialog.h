@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 #include <optional>
 
 class AuthEnvironment;
@@ -33,9 +35,11 @@ public:
     explicit MSALoginDialog(Services services, QWidget* parent = nullptr);
     ~MSALoginDialog() override;
 
-    // Runs the sign-in modally: the new account when it succeeded and the
-    // window was accepted, else null.
-    static MinecraftAccountPtr signInNewAccount(Services services, QWidget* parent);
+    // Opens the sign-in and returns at once; answer gets the new account when
+    // it succeeded and the window was accepted, else null (also when the
+    // window went unanswered). Never once context is gone.
+    static void signInNewAccount(Services services, QWidget* parent, QObject* context,
+                                 std::function<void(MinecraftAccountPtr)> answer);
 
     int exec() override;
     // As exec, without waiting: the result comes through finished().

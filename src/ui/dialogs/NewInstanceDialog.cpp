@@ -8,6 +8,7 @@
 #include "ui/GuiUtil.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/DialogHero.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/dialogs/IconPickerDialog.h"
 #include "ui/dialogs/NewInstancePageMakers.h"
 #include "ui/pages/PageContainer.h"
@@ -426,12 +427,12 @@ void NewInstanceDialog::storeGeometry()
 void NewInstanceDialog::on_iconButton_clicked()
 {
     importIconNow();
-    IconPickerDialog picker({ m_services.ui.instances, m_services.ui.files }, this);
-    if (picker.execWithSelection(InstIconKey) == QDialog::Accepted) {
-        InstIconKey = picker.selectedIconKey;
-        ui->iconButton->setIcon(iconFor(InstIconKey));
-        importIcon = false;
-    }
+    IconPickerDialog::openWithSelection({ m_services.ui.instances, m_services.ui.files }, this, InstIconKey,
+                                        [this](const QString& key) {
+                                            InstIconKey = key;
+                                            ui->iconButton->setIcon(iconFor(InstIconKey));
+                                            importIcon = false;
+                                        });
 }
 
 void NewInstanceDialog::on_instNameTextBox_textChanged(const QString&)
@@ -481,13 +482,13 @@ void NewInstanceDialog::accept()
 {
     const QString folder = instanceDirectory();
     if (!QDir(folder).exists()) {
-        std::unique_ptr<QMessageBox> box(makeSelectableMessageBox(
+        QMessageBox* box = makeSelectableMessageBox(
             this, tr("Directory unavailable"),
             tr("The instance directory \"%1\" is no longer accessible. Please choose another location.").arg(folder),
-            QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, nullptr));
+            QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, nullptr);
         // The path is the user's own text, shown as typed.
         box->setTextFormat(Qt::PlainText);
-        box->exec();
+        openNotice(box);
         fillInstanceDirectories();
         return;
     }

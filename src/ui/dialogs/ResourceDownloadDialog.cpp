@@ -14,6 +14,7 @@
 #include "platforms/ModrinthAPI.h"
 #include "platforms/Packwiz.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/dialogs/ReviewMessageBox.h"
 #include "ui/pages/PageContainer.h"
@@ -166,18 +167,24 @@ void ResourceDownloadDialog::accept()
 void ResourceDownloadDialog::reject()
 {
     const auto selected = collectDownloadTasks().size();
-    if (selected > 0) {
-        auto* box = makeSelectableMessageBox(this, tr("Confirmation Needed"),
-                                             tr("You have %n selected resource(s).\nAre you sure you want to close this dialog?",
-                                                nullptr, int(selected)),
-                                             QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        const int answer = box->exec();
-        box->deleteLater();
-        if (answer != QMessageBox::Yes)
-            return;
+    if (selected == 0) {
+        saveGeometry();
+        QDialog::reject();
+        return;
     }
-    saveGeometry();
-    QDialog::reject();
+    auto* box = makeSelectableMessageBox(this, tr("Confirmation Needed"),
+                                         tr("You have %n selected resource(s).\nAre you sure you want to close this dialog?",
+                                            nullptr, int(selected)),
+                                         QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    openGuardedDialog(
+        box, this,
+        [this](int answer) {
+            if (answer != QMessageBox::Yes)
+                return;
+            saveGeometry();
+            QDialog::reject();
+        },
+        {});
 }
 
 void ResourceDownloadDialog::selectedPageChanged(BasePage* previous, BasePage* selected)
@@ -214,49 +221,41 @@ std::shared_ptr<GetModDependenciesTask> ResourceDownloadDialog::getModDependenci
 
 void ResourceDownloadDialog::confirm()
 {
-    auto* review = ReviewMessageBox::make(this, tr("Confirm %1 to download").arg(m_resourcesName));
-    review->setKindTexts(m_resourcesName);
-    QHash<QString, GetModDependenciesTask::DependencyUsage> usage;
-    QStringList addedNames;
-
-    if (auto task = getModDependenciesTask()) {
-        connect(task.get(), &Task::failed, this, [this](const QString& reason) {
-            auto* box = makeSelectableMessageBox(this, tr("Error"), reason, QMessageBox::Critical);
-            box->setTextFormat(Qt::PlainText);
-            box->exec();
+    auto* box = ReviewMessageBox::make(this, tr("Confirm %1 to download").arg(m_resourcesName));
+    box->setKindTexts(m_resourcesName);
+    auto task = getModDependenciesTask();
+    if (!task) {
+        review(box, {}, {});
+        return;
+    }
+    auto* progress = new ProgressDialog(this);
+    progress->setDownloadCenter(m_services.ui.downloadCenter);
+    progress->setSkipButton(true, tr("Abort"));
+    progress->setWindowTitle(tr("Checking for dependencies..."));
+    progress->setOutcomeBoxes(tr("Error"), tr("Warnings"));
+    connect(progress, &ProgressDialog::ended, box, [this, box, task](bool succeeded) {
+        if (!succeeded) {
             box->deleteLater();
-        });
-        std::weak_ptr<GetModDependenciesTask> weak = task;
-        connect(task.get(), &Task::succeeded, this, [this, weak] {
-            auto strong = weak.lock();
-            if (!strong)
-                return;
-            const auto warnings = strong->warnings();
-            if (warnings.isEmpty())
-                return;
-            auto* box = makeSelectableMessageBox(this, tr("Warnings"), warnings.join(QLatin1Char('\n')), QMessageBox::Warning);
-            box->setTextFormat(Qt::PlainText);
-            box->exec();
-            box->deleteLater();
-        });
-        ProgressDialog progress(this);
-        progress.setDownloadCenter(m_services.ui.downloadCenter);
-        progress.setSkipButton(true, tr("Abort"));
-        progress.setWindowTitle(tr("Checking for dependencies..."));
-        if (progress.runTaskModally(task.get()) != QDialog::Accepted) {
-            review->deleteLater();
             QMetaObject::invokeMethod(this, "reject", Qt::QueuedConnection);
             return;
         }
-        usage = task->usageByProject();
+        const auto usage = task->usageByProject();
+        QStringList addedNames;
         for (const auto& dependency : task->foundDependencies()) {
             const auto info = usage.value(dependency->version.projectId.toString());
             addResource(dependency->pack, dependency->version, QStringLiteral("dependency"),
                         info.neededByVersions.isEmpty() ? QString() : info.neededByVersions.first());
             addedNames.append(dependency->pack->name);
         }
-    }
+        review(box, usage, addedNames);
+    });
+    progress->runTask(task.get());
+}
 
+void ResourceDownloadDialog::review(ReviewMessageBox* box,
+                                    const QHash<QString, GetModDependenciesTask::DependencyUsage>& usage,
+                                    const QStringList& addedNames)
+{
     auto tasks = collectDownloadTasks();
     std::sort(tasks.begin(), tasks.end(), [](const DownloadTaskPtr& a, const DownloadTaskPtr& b) {
         return QString::compare(a->getName(), b->getName(), Qt::CaseInsensitive) < 0;
@@ -268,25 +267,28 @@ void ResourceDownloadDialog::confirm()
         QString typeText;
         if (type <= ModPlatform::IndexedVersionType::Alpha)
             typeText = ModPlatform::versionTypeName(type);
-        review->addResourceRow({ pack->name, task->getFilename(), QString::fromLatin1(ModPlatform::providerId(pack->provider)),
-                                 info.neededBy, typeText, !info.possiblyInstalled });
+        box->addResourceRow({ pack->name, task->getFilename(), QString::fromLatin1(ModPlatform::providerId(pack->provider)),
+                              info.neededBy, typeText, !info.possiblyInstalled });
     }
 
-    if (review->exec() == QDialog::Accepted) {
-        const auto unchecked = review->uncheckedNames();
-        review->deleteLater();
-        for (auto* page : m_container->getPages()) {
-            if (auto* resourcePage = dynamic_cast<ResourcePage*>(page)) {
-                for (const auto& name : unchecked)
-                    resourcePage->removeResourceFromPage(name);
+    openGuardedDialog(
+        box, this,
+        [this, box, addedNames](int result) {
+            if (result != QDialog::Accepted) {
+                for (const auto& name : addedNames)
+                    removeResource(name);
+                return;
             }
-        }
-        accept();
-    } else {
-        review->deleteLater();
-        for (const auto& name : std::as_const(addedNames))
-            removeResource(name);
-    }
+            const auto unchecked = box->uncheckedNames();
+            for (auto* page : m_container->getPages()) {
+                if (auto* resourcePage = dynamic_cast<ResourcePage*>(page)) {
+                    for (const auto& name : unchecked)
+                        resourcePage->removeResourceFromPage(name);
+                }
+            }
+            accept();
+        },
+        {});
 }
 
 void ResourceDownloadDialog::setResourceMetadata(const std::shared_ptr<Packwiz::V1::Mod>& meta)

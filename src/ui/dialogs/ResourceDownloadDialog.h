@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class ReviewMessageBox;
 class SettingsObject;
 
 class BaseInstance;
@@ -75,9 +76,14 @@ public slots:
 
 protected slots:
     void selectedPageChanged(BasePage* previous, BasePage* selected);
+    // Looks for the chosen mods' dependencies behind a progress window, then
+    // opens the review; both without waiting.
     virtual void confirm();
 
 private:
+    // Fills and opens the review; an accepted review closes this dialog.
+    void review(ReviewMessageBox* box, const QHash<QString, GetModDependenciesTask::DependencyUsage>& usage,
+                const QStringList& addedNames);
     void initializeContainer();
     void connectButtons();
     void saveGeometry();

@@ -16,6 +16,7 @@
 #include "ui/Markdown.h"
 #include "ui/dialogs/ChooseProviderDialog.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/dialogs/ScrollMessageBox.h"
 #include "ui/pages/modplatform/ContentSettings.h"
@@ -26,6 +27,8 @@
 #include <QPointer>
 #include <QTextBrowser>
 #include <QTreeWidget>
+
+#include <utility>
 
 namespace {
 
@@ -94,24 +97,15 @@ void ResourceUpdateDialog::abandon()
 {
     checkAborted = true;
     QMetaObject::invokeMethod(this, "reject", Qt::QueuedConnection);
+    finishCheck();
 }
 
 void ResourceUpdateDialog::showError(const QString& reason)
 {
-    auto* box = makeSelectableMessageBox(this, tr("Error"), reason, QMessageBox::Critical);
+    // Over the page: this dialog is not shown while it checks.
+    auto* box = makeSelectableMessageBox(ownerWidget, tr("Error"), reason, QMessageBox::Critical);
     box->setTextFormat(Qt::PlainText);
-    box->exec();
-    box->deleteLater();
-}
-
-void ResourceUpdateDialog::showWarnings(const QStringList& warnings)
-{
-    if (warnings.isEmpty())
-        return;
-    auto* box = makeSelectableMessageBox(this, tr("Warnings"), warnings.join(QLatin1Char('\n')), QMessageBox::Warning);
-    box->setTextFormat(Qt::PlainText);
-    box->exec();
-    box->deleteLater();
+    openNotice(box);
 }
 
 QString ResourceUpdateDialog::metadataFailureBody(const QList<QPair<Resource*, QString>>& failures)
@@ -166,52 +160,77 @@ void ResourceUpdateDialog::addDependencyRows(GetModDependenciesTask& task)
 
 void ResourceUpdateDialog::runUpdateCheck()
 {
-    if (!generateMissingMetadata()) {
-        checkAborted = true;
-        return;
-    }
-    if (!failedMetadata.isEmpty()) {
-        ScrollMessageBox box(ownerWidget, tr("Metadata generation failed"),
-                             tr("Could not generate metadata for the following resources:<br>Do you wish to proceed without those resources?"),
-                             metadataFailureBody(failedMetadata));
-        box.setModal(true);
-        if (box.exec() != QDialog::Accepted) {
-            abandon();
+    generateMissingMetadata([this](bool generated) {
+        if (!generated) {
+            checkAborted = true;
+            finishCheck();
             return;
         }
-    }
+        if (failedMetadata.isEmpty()) {
+            checkPlatforms();
+            return;
+        }
+        auto* box = new ScrollMessageBox(
+            ownerWidget, tr("Metadata generation failed"),
+            tr("Could not generate metadata for the following resources:<br>Do you wish to proceed without those resources?"),
+            metadataFailureBody(failedMetadata));
+        askThen(box, [this](int result) {
+            if (result == QDialog::Accepted)
+                checkPlatforms();
+            else
+                abandon();
+        });
+    });
+}
 
+void ResourceUpdateDialog::askThen(QDialog* dialog, std::function<void(int)> then)
+{
+    // A window gone unanswered ends the run like a refusal.
+    openGuardedDialog(dialog, this, std::move(then), [this] { abandon(); });
+}
+
+ProgressDialog* ResourceUpdateDialog::progressFor(const QString& title)
+{
+    auto* progress = new ProgressDialog(ownerWidget);
+    progress->setDownloadCenter(m_services.downloadCenter);
+    progress->setSkipButton(true, tr("Abort"));
+    progress->setWindowTitle(title);
+    progress->setOutcomeBoxes(tr("Error"), tr("Warnings"));
+    return progress;
+}
+
+void ResourceUpdateDialog::checkPlatforms()
+{
     QString gameVersion;
     if (auto* minecraft = dynamic_cast<MinecraftInstance*>(instance))
         gameVersion = minecraft->getPackProfile()->getComponentVersion(QString(Fabric12111::minecraftUid));
     gameVersions = { Version(gameVersion) };
 
-    SequentialTask checks(QStringLiteral("Checking for updates"));
+    auto checks = std::make_unique<SequentialTask>(QStringLiteral("Checking for updates"));
     if (!modrinthToUpdate.isEmpty()) {
         modrinthCheck.reset(new ModrinthCheckUpdate(modrinthToUpdate, gameVersions, loaders, contentModel, releaseTypes));
         connect(modrinthCheck.get(), &CheckUpdateTask::checkFailed, this,
                 [this](Resource* resource, QString reason, QUrl recover) { failedChecks.append({ resource, reason, recover }); });
-        checks.addTask(modrinthCheck);
+        checks->addTask(modrinthCheck);
     }
     if (!curseForgeToUpdate.isEmpty()) {
         curseForgeCheck.reset(new FlameCheckUpdate(curseForgeToUpdate, gameVersions, loaders, contentModel, releaseTypes));
         connect(curseForgeCheck.get(), &CheckUpdateTask::checkFailed, this,
                 [this](Resource* resource, QString reason, QUrl recover) { failedChecks.append({ resource, reason, recover }); });
-        checks.addTask(curseForgeCheck);
+        checks->addTask(curseForgeCheck);
     }
-    connect(&checks, &Task::failed, this, &ResourceUpdateDialog::showError);
-    connect(&checks, &Task::succeeded, this, [this, &checks] { showWarnings(checks.warnings()); });
-    {
-        ProgressDialog progress(ownerWidget);
-        progress.setDownloadCenter(m_services.downloadCenter);
-        progress.setSkipButton(true, tr("Abort"));
-        progress.setWindowTitle(tr("Checking for updates..."));
-        if (progress.runTaskModally(&checks) != QDialog::Accepted) {
+    ProgressDialog* progress = progressFor(tr("Checking for updates..."));
+    connect(progress, &ProgressDialog::ended, this, [this](bool succeeded) {
+        if (succeeded)
+            reviewChecks();
+        else
             abandon();
-            return;
-        }
-    }
+    });
+    progress->runOwnedTask(std::move(checks));
+}
 
+void ResourceUpdateDialog::reviewChecks()
+{
     QList<GetModDependenciesTask::PackDependencyPtr> dependencies;
     for (CheckUpdateTask* check : { static_cast<CheckUpdateTask*>(modrinthCheck.get()), static_cast<CheckUpdateTask*>(curseForgeCheck.get()) }) {
         if (!check)
@@ -222,98 +241,128 @@ void ResourceUpdateDialog::runUpdateCheck()
         }
         dependencies.append(check->getDependencies());
     }
-
-    if (!failedChecks.isEmpty()) {
-        ScrollMessageBox box(ownerWidget, tr("Failed to check for updates"),
-                             tr("Could not check or get the following resources for updates:<br>Do you wish to proceed without those resources?"),
-                             checkFailureBody(failedChecks), tr("Disable unavailable mods"));
-        box.setModal(true);
-        if (box.exec() != QDialog::Accepted) {
+    if (failedChecks.isEmpty()) {
+        checkDependencies(dependencies);
+        return;
+    }
+    auto* box = new ScrollMessageBox(
+        ownerWidget, tr("Failed to check for updates"),
+        tr("Could not check or get the following resources for updates:<br>Do you wish to proceed without those resources?"),
+        checkFailureBody(failedChecks), tr("Disable unavailable mods"));
+    askThen(box, [this, box, dependencies](int result) {
+        if (result != QDialog::Accepted) {
             abandon();
             return;
         }
-        if (box.isChecked()) {
+        if (box->isChecked()) {
             for (const auto& failure : std::as_const(failedChecks))
                 std::get<0>(failure)->enable(EnableAction::DISABLE);
         }
-    }
+        checkDependencies(dependencies);
+    });
+}
 
+void ResourceUpdateDialog::checkDependencies(const QList<GetModDependenciesTask::PackDependencyPtr>& dependencies)
+{
     auto* mods = qobject_cast<ModFolderModel*>(contentModel);
-    if (includeDependencies && mods && !ResourceDownload::contentSetting(m_services.settings, QStringLiteral("ModDependenciesDisabled"), false).toBool()) {
-        std::shared_ptr<GetModDependenciesTask> task(new GetModDependenciesTask(dynamic_cast<MinecraftInstance*>(instance), mods, dependencies),
-                                                     [](GetModDependenciesTask* t) { t->deleteLater(); });
-        connect(task.get(), &Task::failed, this, &ResourceUpdateDialog::showError);
-        std::weak_ptr<GetModDependenciesTask> weak = task;
-        connect(task.get(), &Task::succeeded, this, [this, weak] {
-            if (auto strong = weak.lock())
-                showWarnings(strong->warnings());
-        });
-        ProgressDialog progress(ownerWidget);
-        progress.setDownloadCenter(m_services.downloadCenter);
-        progress.setSkipButton(true, tr("Abort"));
-        progress.setWindowTitle(tr("Checking for dependencies..."));
-        if (progress.runTaskModally(task.get()) != QDialog::Accepted) {
+    if (!includeDependencies || !mods
+        || ResourceDownload::contentSetting(m_services.settings, QStringLiteral("ModDependenciesDisabled"), false).toBool()) {
+        finishRows();
+        return;
+    }
+    std::shared_ptr<GetModDependenciesTask> task(new GetModDependenciesTask(dynamic_cast<MinecraftInstance*>(instance), mods, dependencies),
+                                                 [](GetModDependenciesTask* t) { t->deleteLater(); });
+    ProgressDialog* progress = progressFor(tr("Checking for dependencies..."));
+    connect(progress, &ProgressDialog::ended, this, [this, task](bool succeeded) {
+        if (!succeeded) {
             abandon();
             return;
         }
         addDependencyRows(*task);
-    }
+        finishRows();
+    });
+    progress->runTask(task.get());
+}
 
+void ResourceUpdateDialog::finishRows()
+{
     if (ui->root->childCount() == 0) {
         nothingToUpdate = true;
         QMetaObject::invokeMethod(this, "reject", Qt::QueuedConnection);
+        finishCheck();
         return;
     }
     ui->root->sortChildren(0, Qt::AscendingOrder);
     for (int i = 0; i < ui->root->childCount(); ++i)
         ui->root->child(i)->sortChildren(0, Qt::DescendingOrder);
+    finishCheck();
 }
 
-bool ResourceUpdateDialog::generateMissingMetadata()
+void ResourceUpdateDialog::finishCheck()
 {
-    const QDir indexDir = contentModel->indexDir();
-    SequentialTask sequence(QStringLiteral("Looking for metadata"));
-    QList<Resource*> forModrinth;
-    QList<Resource*> forCurseForge;
-    QHash<QString, bool> tryOthers;
-    bool skipRemaining = false;
-    bool applyToRemaining = false;
-    auto storedProvider = ModPlatform::ResourceProvider::Modrinth;
-    bool storedTryOthers = false;
+    // From the event loop: whoever hears it may delete this dialog.
+    QMetaObject::invokeMethod(this, &ResourceUpdateDialog::updateCheckFinished, Qt::QueuedConnection);
+}
 
-    for (auto* resource : std::as_const(candidates)) {
+void ResourceUpdateDialog::generateMissingMetadata(std::function<void(bool generated)> then)
+{
+    m_providerChoice = {};
+    m_choicesLeft = candidates;
+    m_afterMetadata = std::move(then);
+    chooseNextProvider();
+}
+
+void ResourceUpdateDialog::chooseNextProvider()
+{
+    auto& choice = m_providerChoice;
+    while (!m_choicesLeft.isEmpty()) {
+        Resource* resource = m_choicesLeft.takeFirst();
         if (resource->status() != ResourceStatus::NO_METADATA) {
             onMetadataEnsured(resource);
             continue;
         }
-        if (skipRemaining || resource->fileinfo().isDir() || resource->type() == ResourceLayout::FOLDER)
+        if (choice.skipRemaining || resource->fileinfo().isDir() || resource->type() == ResourceLayout::FOLDER)
             continue;
         const QString fileName = resource->fileinfo().fileName();
-        if (applyToRemaining) {
-            (storedProvider == ModPlatform::ResourceProvider::CurseForge ? forCurseForge : forModrinth).append(resource);
-            tryOthers.insert(fileName, storedTryOthers);
+        if (choice.applyToRemaining) {
+            (choice.provider == ModPlatform::ResourceProvider::CurseForge ? choice.forCurseForge : choice.forModrinth).append(resource);
+            choice.tryOthers.insert(fileName, choice.tryOtherProvider);
             continue;
         }
-        ChooseProviderDialog chooser(this, false, true);
-        chooser.setExplanation(tr("The resource '%1' does not have a metadata yet. We need to generate it in order to track relevant "
-                                  "information on how to update this mod. To do this, please select a mod provider which we can use to "
-                                  "check for updates for this mod.")
-                                   .arg(resource->name()));
-        const int result = chooser.exec();
-        const auto answer = chooser.answer();
-        if (answer.skipRemaining)
-            skipRemaining = true;
-        if (answer.applyToRemaining) {
-            applyToRemaining = true;
-            storedProvider = answer.provider;
-            storedTryOthers = answer.tryOtherProvider;
-        }
-        tryOthers.insert(fileName, answer.tryOtherProvider);
-        if (result == QDialog::Accepted)
-            (answer.provider == ModPlatform::ResourceProvider::CurseForge ? forCurseForge : forModrinth).append(resource);
+        auto* chooser = new ChooseProviderDialog(this, false, true);
+        chooser->setExplanation(tr("The resource '%1' does not have a metadata yet. We need to generate it in order to track relevant "
+                                   "information on how to update this mod. To do this, please select a mod provider which we can use to "
+                                   "check for updates for this mod.")
+                                    .arg(resource->name()));
+        openGuardedDialog(
+            chooser, this,
+            [this, chooser, resource, fileName](int result) {
+                auto& choice = m_providerChoice;
+                const auto answer = chooser->answer();
+                if (answer.skipRemaining)
+                    choice.skipRemaining = true;
+                if (answer.applyToRemaining) {
+                    choice.applyToRemaining = true;
+                    choice.provider = answer.provider;
+                    choice.tryOtherProvider = answer.tryOtherProvider;
+                }
+                choice.tryOthers.insert(fileName, answer.tryOtherProvider);
+                if (result == QDialog::Accepted)
+                    (answer.provider == ModPlatform::ResourceProvider::CurseForge ? choice.forCurseForge : choice.forModrinth)
+                        .append(resource);
+                chooseNextProvider();
+            },
+            [this] { endMetadata(false); });
+        return;
     }
+    searchMetadata();
+}
 
-    QList<shared_qobject_ptr<EnsureMetadataTask>> searches;
+void ResourceUpdateDialog::searchMetadata()
+{
+    const QDir indexDir = contentModel->indexDir();
+    auto sequence = std::make_unique<SequentialTask>(QStringLiteral("Looking for metadata"));
+    const auto tryOthers = m_providerChoice.tryOthers;
     auto addSearch = [&](QList<Resource*>& list, ModPlatform::ResourceProvider provider) {
         if (list.isEmpty())
             return;
@@ -324,20 +373,25 @@ bool ResourceUpdateDialog::generateMissingMetadata()
         });
         connect(task.get(), &Task::failed, this, &ResourceUpdateDialog::showError);
         if (auto hashing = task->getHashingTask())
-            sequence.addTask(hashing);
-        sequence.addTask(task);
-        searches.append(task);
+            sequence->addTask(hashing);
+        sequence->addTask(task);
     };
-    addSearch(forModrinth, ModPlatform::ResourceProvider::Modrinth);
-    addSearch(forCurseForge, ModPlatform::ResourceProvider::CurseForge);
-    sequence.addTask(secondMetadataSearch);
+    addSearch(m_providerChoice.forModrinth, ModPlatform::ResourceProvider::Modrinth);
+    addSearch(m_providerChoice.forCurseForge, ModPlatform::ResourceProvider::CurseForge);
+    sequence->addTask(secondMetadataSearch);
 
-    ProgressDialog progress(ownerWidget);
+    auto* progress = new ProgressDialog(ownerWidget);
+    progress->setDownloadCenter(m_services.downloadCenter);
+    progress->setSkipButton(true, tr("Abort"));
+    progress->setWindowTitle(tr("Generating metadata..."));
+    connect(progress, &ProgressDialog::ended, this, [this](bool succeeded) { endMetadata(succeeded); });
+    progress->runOwnedTask(std::move(sequence));
+}
 
-    progress.setDownloadCenter(m_services.downloadCenter);
-    progress.setSkipButton(true, tr("Abort"));
-    progress.setWindowTitle(tr("Generating metadata..."));
-    return progress.runTaskModally(&sequence) == QDialog::Accepted;
+void ResourceUpdateDialog::endMetadata(bool generated)
+{
+    if (auto then = std::exchange(m_afterMetadata, {}))
+        then(generated);
 }
 
 void ResourceUpdateDialog::onMetadataEnsured(Resource* resource)

@@ -2,6 +2,7 @@
 
 #include "tasks/ConcurrentTask.h"
 #include "game/CheckUpdateTask.h"
+#include "game/GetModDependenciesTask.h"
 #include "platforms/ModPlatform.h"
 #include "ui/dialogs/ReviewMessageBox.h"
 
@@ -10,10 +11,11 @@
 #include <QPair>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <tuple>
 
-class GetModDependenciesTask;
+class ProgressDialog;
 
 class SettingsObject;
 
@@ -41,6 +43,9 @@ public:
                          std::vector<ModPlatform::IndexedVersionType> releaseTypes = {});
     ~ResourceUpdateDialog() override;
 
+    // Starts the whole check and returns at once: its choices, progress
+    // windows and questions open without waiting. updateCheckFinished()
+    // follows once, after which isAborted and isNothingToUpdate tell.
     void runUpdateCheck();
     void addDependencyRows(GetModDependenciesTask& task);
     QList<DownloadTaskPtr> collectUpdateTasks();
@@ -53,17 +58,33 @@ public:
     static QString metadataFailureBody(const QList<QPair<Resource*, QString>>& failures);
     static QString checkFailureBody(const QList<std::tuple<Resource*, QString, QUrl>>& failures);
 
+signals:
+    void updateCheckFinished();
+
 private slots:
     void onMetadataEnsured(Resource* resource);
     void onMetadataFailed(Resource* resource, bool tryOthers = false,
                           ModPlatform::ResourceProvider firstChoice = ModPlatform::ResourceProvider::Modrinth);
 
 private:
-    bool generateMissingMetadata();
+    // Asks for a provider for each resource without metadata, then looks the
+    // metadata up behind a progress window; then gets whether it went through.
+    void generateMissingMetadata(std::function<void(bool generated)> then);
+    void chooseNextProvider();
+    void searchMetadata();
+    // Goes on after the metadata step, once.
+    void endMetadata(bool generated);
+    // The steps after the metadata, each going on from the one before.
+    void checkPlatforms();
+    void reviewChecks();
+    void checkDependencies(const QList<GetModDependenciesTask::PackDependencyPtr>& dependencies);
+    void finishRows();
+    void finishCheck();
+    void askThen(QDialog* dialog, std::function<void(int)> then);
+    ProgressDialog* progressFor(const QString& title);
     void addUpdateRow(const CheckUpdateTask::Update& info, const QStringList& requiredBy);
     void abandon();
     void showError(const QString& reason);
-    void showWarnings(const QStringList& warnings);
 
     Services m_services;
     QWidget* ownerWidget = nullptr;
@@ -86,4 +107,17 @@ private:
     std::vector<ModPlatform::IndexedVersionType> releaseTypes;
     std::vector<Version> gameVersions;
     QList<Task::Ptr> changelogJobs;
+    // The provider choices of the metadata step, made one question at a time.
+    struct ProviderChoice {
+        QList<Resource*> forModrinth;
+        QList<Resource*> forCurseForge;
+        QHash<QString, bool> tryOthers;
+        bool skipRemaining = false;
+        bool applyToRemaining = false;
+        ModPlatform::ResourceProvider provider = ModPlatform::ResourceProvider::Modrinth;
+        bool tryOtherProvider = false;
+    };
+    ProviderChoice m_providerChoice;
+    QList<Resource*> m_choicesLeft;
+    std::function<void(bool)> m_afterMetadata;
 };

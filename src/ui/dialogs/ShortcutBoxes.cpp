@@ -1,6 +1,7 @@
 #include "ui/dialogs/ShortcutBoxes.h"
 
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/GuardedDialog.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -8,9 +9,8 @@
 namespace {
 void shortcutBoxesShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text)
 {
-    std::unique_ptr<QMessageBox> box(makeSelectableMessageBox(
-        parent, QCoreApplication::translate("ShortcutUtils", "Create Shortcut"), text, icon, QMessageBox::Ok));
-    box->exec();
+    openNotice(makeSelectableMessageBox(parent, QCoreApplication::translate("ShortcutUtils", "Create Shortcut"), text,
+                                        icon, QMessageBox::Ok));
 }
 }  // namespace
 

@@ -2,7 +2,8 @@
 
 #include "instances/ShortcutServices.h"
 
-// The message boxes and save dialog of desktop shortcuts, all modal.
+// The message boxes of desktop shortcuts, opened without waiting, and their
+// save dialog, which answers at once (modal).
 class ShortcutBoxes : public ShortcutServices {
 public:
     void critical(QWidget* parent, const QString& text) override;

@@ -16,6 +16,7 @@
 #include "meta/VersionFile.h"
 #include "ui/GuiUtil.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
 
 #include <QDialogButtonBox>
@@ -270,28 +271,31 @@ void InstallDialog::download()
         case DownloadType::Archive:
             task = std::make_unique<ArchiveDownloadTask>(url, target, runtime->checksumType, runtime->checksumHash);
             break;
-        default: {
-            std::unique_ptr<QMessageBox> box(makeSelectableMessageBox(this, tr("Error"), tr("Could not determine Java download type!"),
-                                                                      QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok));
-            box->exec();
+        default:
+            openNotice(makeSelectableMessageBox(this, tr("Error"), tr("Could not determine Java download type!"),
+                                                QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok));
+            return;
+    }
+    // The failure's own words ("Java download failed: ...") are this dialog's,
+    // so it raises the box itself rather than the progress window.
+    auto failure = std::make_shared<QString>();
+    connect(task.get(), &Task::failed, this, [failure](const QString& reason) { *failure = reason; });
+    auto* progress = new ProgressDialog(this);
+    progress->setDownloadCenter(m_services.downloadCenter);
+    connect(progress, &ProgressDialog::ended, this, [this, failure](bool succeeded) {
+        if (succeeded) {
+            accept();
             return;
         }
-    }
-    QString failure;
-    connect(task.get(), &Task::failed, this, [&failure](const QString& reason) { failure = reason; });
-    ProgressDialog progress(this);
-    progress.setDownloadCenter(m_services.downloadCenter);
-    if (progress.runOwnedTaskModally(std::move(task)) == QDialog::Accepted) {
-        accept();
-        return;
-    }
-    if (!failure.isEmpty()) {
+        if (failure->isEmpty())
+            return;
         // The reason may carry a server's text: shown as plain text.
-        std::unique_ptr<QMessageBox> box(makeSelectableMessageBox(this, tr("Error"), tr("Java download failed: %1").arg(failure),
-                                                                  QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok));
+        QMessageBox* box = makeSelectableMessageBox(this, tr("Error"), tr("Java download failed: %1").arg(*failure),
+                                                    QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok);
         box->setTextFormat(Qt::PlainText);
-        box->exec();
-    }
+        openNotice(box);
+    });
+    progress->runOwnedTask(std::move(task));
 }
 
 }  // namespace Java

@@ -1,6 +1,7 @@
 #include "ui/java/JavaCommon.h"
 
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/GuardedDialog.h"
 
 #include <QObject>
 #include <QRegularExpression>
@@ -14,8 +15,7 @@ QMessageBox* makeWarning(QWidget* parent, const QString& text)
 
 void warn(QWidget* parent, const QString& text)
 {
-    std::unique_ptr<QMessageBox> box(makeWarning(parent, text));
-    box->exec();
+    openNotice(makeWarning(parent, text));
 }
 }  // namespace
 
@@ -51,13 +51,7 @@ bool JavaCommon::checkJVMArgs(const QString& jvmargs, QWidget* parent)
 
 bool JavaCommon::warnAboutJVMArgs(const QString& jvmargs, QWidget* parent)
 {
-    const QString problem = jvmArgsProblem(jvmargs);
-    if (problem.isEmpty())
-        return true;
-    QMessageBox* box = makeWarning(parent, problem);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
-    return false;
+    return checkJVMArgs(jvmargs, parent);
 }
 
 void JavaCommon::javaCheckNotFound(QWidget* parent)

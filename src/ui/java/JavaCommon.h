@@ -8,11 +8,11 @@ class QWidget;
 namespace JavaCommon {
 
 // True when the JVM arguments are acceptable. Memory options belong in the
-// dedicated boxes and a required-version option is refused; either shows a
-// modal warning over parent and returns false.
+// dedicated boxes and a required-version option is refused; either opens a
+// warning over parent, without waiting, and returns false.
 bool checkJVMArgs(const QString& jvmargs, QWidget* parent);
-// The same check, for arguments already saved: the warning opens over parent
-// without waiting (a null parent makes it a window of its own).
+// The same check, for arguments already saved (a null parent makes the
+// warning a window of its own).
 bool warnAboutJVMArgs(const QString& jvmargs, QWidget* parent);
 // What checkJVMArgs would warn about, or empty when the arguments are acceptable.
 QString jvmArgsProblem(const QString& jvmargs);

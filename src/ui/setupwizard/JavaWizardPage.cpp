@@ -7,6 +7,7 @@
 
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWizard>
 
 JavaWizardPage::JavaWizardPage(Services services, QWidget* parent) : BaseWizardPage(parent), m_services(services)
 {
@@ -15,6 +16,17 @@ JavaWizardPage::JavaWizardPage(Services services, QWidget* parent) : BaseWizardP
     m_java_widget = new JavaWizardWidget(m_services);
     // A small wizard scrolls the Java rows instead of crushing them.
     layout->addWidget(GuiUtil::scrollingArea(m_java_widget, this));
+    // The question about going on without Java answers later: a yes goes on.
+    connect(m_java_widget, &JavaWizardWidget::leaveWithoutJavaAllowed, this, [this] {
+        QWizard* window = wizard();
+        if (!window || window->currentPage() != this)
+            return;
+        const QList<int> ids = window->pageIds();
+        if (!ids.isEmpty() && window->currentId() == ids.last())
+            window->accept();
+        else
+            window->next();
+    });
     retranslate();
 }
 

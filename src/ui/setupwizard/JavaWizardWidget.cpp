@@ -10,6 +10,7 @@
 #include "ui/FileChooser.h"
 #include "ui/SettingsServices.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/java/InstallDialog.h"
 #include "ui/java/JavaCommon.h"
 #include "ui/widgets/VersionSelectWidget.h"
@@ -29,6 +30,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 QSpinBox* memoryBox(QWidget* parent, const char* name, int minimum, int step)
@@ -247,7 +250,7 @@ JavaWizardWidget::ValidationResult JavaWizardWidget::validate()
         default:
             break;
     }
-    if (autoDownloadJava())
+    if (autoDownloadJava() || std::exchange(m_leaveWithoutJava, false))
         return ValidationResult::WithoutJava;
 
     QString title;
@@ -264,14 +267,21 @@ JavaWizardWidget::ValidationResult JavaWizardWidget::validate()
                   "settings later.\n")
                    .arg(BuildConfig.displayName);
     }
-    std::unique_ptr<QMessageBox> box(makeSelectableMessageBox(this, title, text, QMessageBox::Warning,
-                                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Help, QMessageBox::NoButton));
+    // Asked without waiting: the page stays, and a Yes lets the next try leave.
+    QMessageBox* box = makeSelectableMessageBox(this, title, text, QMessageBox::Warning,
+                                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Help, QMessageBox::NoButton);
     box->setTextFormat(Qt::PlainText);
-    const int answer = box->exec();
-    if (answer == QMessageBox::Yes)
-        return ValidationResult::WithoutJava;
-    if (answer == QMessageBox::Help)
-        QDesktopServices::openUrl(QUrl(BuildConfig.helpPageUrl.arg(QStringLiteral("java-wizard"))));
+    openGuardedDialog(
+        box, this,
+        [this](int answer) {
+            if (answer == QMessageBox::Yes) {
+                m_leaveWithoutJava = true;
+                emit leaveWithoutJavaAllowed();
+            } else if (answer == QMessageBox::Help) {
+                QDesktopServices::openUrl(QUrl(BuildConfig.helpPageUrl.arg(QStringLiteral("java-wizard"))));
+            }
+        },
+        {});
     return ValidationResult::Refused;
 }
 
@@ -400,8 +410,8 @@ void JavaWizardWidget::on_javaStatusBtn_clicked()
 
 void JavaWizardWidget::javaDownloadBtn_clicked()
 {
-    Java::InstallDialog dialog(QString(), nullptr, { m_services.java, m_services.meta, m_services.downloadCenter }, this);
-    dialog.exec();
+    openNotice(new Java::InstallDialog(QString(), nullptr, { m_services.java, m_services.meta, m_services.downloadCenter },
+                                       this));
 }
 
 void JavaWizardWidget::checkJavaPath(const QString& path)
@@ -447,6 +457,8 @@ void JavaWizardWidget::checkFinished(const JavaChecker::Result& result)
 void JavaWizardWidget::setJavaStatus(CheckStatus status)
 {
     m_status = status;
+    // A yes was about the Java the page had then.
+    m_leaveWithoutJava = false;
     switch (status) {
         case CheckStatus::Good:
             m_javaStatusBtn->setIcon(goodIcon);

@@ -56,6 +56,9 @@ public:
     void initialize();
     void refresh();
     void retranslate();
+    // Refused while it asks whether to go on without a working Java (the
+    // question opens without waiting); once the user said yes, the next call
+    // gives WithoutJava.
     ValidationResult validate();
 
     QString javaPath() const;
@@ -69,6 +72,10 @@ public:
     CheckStatus checkStatusForTests() const { return m_status; }
     // The coalescing wait of memory edits.
     QTimer& memoryTimerForTests() { return m_memoryTimer; }
+
+signals:
+    // The user agreed to go on without a working Java: the page may be left.
+    void leaveWithoutJavaAllowed();
 
 private slots:
     void onSpinBoxValueChanged(int);
@@ -91,6 +98,8 @@ private:
     JavaChecker::Result m_result;
     // Set once a test has finished: the empty result says nothing about 32 bits.
     bool m_hasResult = false;
+    // The user's yes to going on without a working Java, for the next validate.
+    bool m_leaveWithoutJava = false;
     int m_observedMinMemory = 0;
     int m_observedMaxMemory = 0;
     int m_observedPermGenMemory = 0;

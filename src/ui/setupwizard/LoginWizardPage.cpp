@@ -6,6 +6,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -90,25 +91,26 @@ void LoginWizardPage::retranslate()
 
 void LoginWizardPage::on_pushButton_clicked()
 {
-    QWizard* window = wizard();
-    if (window)
-        window->hide();
     if (!m_services.signIn)
         return;
-    const MinecraftAccountPtr account = m_services.signIn->signInNewAccount(nullptr);
+    QPointer<QWizard> window = wizard();
     if (window)
-        window->show();
-    if (!account)
-        return;
-    if (AccountList* accounts = m_services.game ? m_services.game->accounts() : nullptr) {
-        accounts->addAccount(account);
-        accounts->setDefaultAccount(account);
-    }
-    if (!window)
-        return;
-    const QList<int> ids = window->pageIds();
-    if (!ids.isEmpty() && window->currentId() == ids.last())
-        window->accept();
-    else
-        window->next();
+        window->hide();
+    m_services.signIn->signInNewAccount(nullptr, this, [this, window](const MinecraftAccountPtr& account) {
+        if (window)
+            window->show();
+        if (!account)
+            return;
+        if (AccountList* accounts = m_services.game ? m_services.game->accounts() : nullptr) {
+            accounts->addAccount(account);
+            accounts->setDefaultAccount(account);
+        }
+        if (!window)
+            return;
+        const QList<int> ids = window->pageIds();
+        if (!ids.isEmpty() && window->currentId() == ids.last())
+            window->accept();
+        else
+            window->next();
+    });
 }

@@ -13,6 +13,7 @@
 #include "ui/FileChooser.h"
 #include "ui/SettingsServices.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/dialogs/VersionSelectDialog.h"
 #include "ui/java/InstallDialog.h"
 #include "ui/dialogs/DownloadCenterOpener.h"
@@ -221,9 +222,8 @@ JavaSettingsWidget::JavaSettingsWidget(const UiServices& services, MinecraftInst
                 m_ui->javaPathTextBox->setText(m_instance->settings()->get(QStringLiteral("JavaPath")).toString());
             });
         connect(m_ui->javaDownloadBtn, &QPushButton::clicked, this, [this] {
-            Java::InstallDialog dialog(QString(), m_instance,
-                                       { m_services.java, m_services.meta, m_services.downloadCenter }, this);
-            dialog.exec();
+            openNotice(new Java::InstallDialog(QString(), m_instance,
+                                               { m_services.java, m_services.meta, m_services.downloadCenter }, this));
         });
         // A path the user set is no longer the automatic step's choice.
         connect(m_ui->javaPathTextBox, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -418,13 +418,13 @@ void JavaSettingsWidget::warnAboutMissingPinnedPaths()
     }
     if (lines.isEmpty())
         return;
-    std::unique_ptr<QMessageBox> box(makeSelectableMessageBox(
+    QMessageBox* box = makeSelectableMessageBox(
         m_ui->pinnedJavaGroupBox, tr("Pinned Java Installations"),
         tr("The following pinned Java paths could not be found on your system. They were saved anyway, but instances needing those versions will fall back to the usual detection.\n\n%1")
             .arg(lines.join(QLatin1Char('\n'))),
-        QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok));
+        QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);
-    box->exec();
+    openNotice(box);
 }
 
 void JavaSettingsWidget::onJavaBrowse()
@@ -464,21 +464,24 @@ void JavaSettingsWidget::onJavaAutodetect()
     JavaInstallList* list = m_services.launchSteps->javaInstallList();
     if (!list)
         return;
-    VersionSelectDialog dialog(list, tr("Select a Java version"), this, true);
-    dialog.setResizeOn(2);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    auto java = std::dynamic_pointer_cast<JavaInstall>(dialog.selectedVersion());
-    if (!java)
-        return;
-    m_ui->javaPathTextBox->setText(java->path);
-    if (!java->is_64bit && m_ui->maxMemSpinBox->value() > 2048) {
-        std::unique_ptr<QMessageBox> box(makeSelectableMessageBox(
-            this, tr("Confirm Selection"),
-            tr("You selected a 32-bit version of Java.\nThis installation does not support more than 2048MiB of RAM.\nPlease make sure that the maximum memory value is lower."),
-            QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok));
-        box->exec();
-    }
+    auto* dialog = new VersionSelectDialog(list, tr("Select a Java version"), this, true);
+    dialog->setResizeOn(2);
+    openGuardedDialog(
+        dialog, this,
+        [this, dialog](int result) {
+            auto java = result == QDialog::Accepted ? std::dynamic_pointer_cast<JavaInstall>(dialog->selectedVersion())
+                                                    : nullptr;
+            if (!java)
+                return;
+            m_ui->javaPathTextBox->setText(java->path);
+            if (!java->is_64bit && m_ui->maxMemSpinBox->value() > 2048) {
+                openNotice(makeSelectableMessageBox(
+                    this, tr("Confirm Selection"),
+                    tr("You selected a 32-bit version of Java.\nThis installation does not support more than 2048MiB of RAM.\nPlease make sure that the maximum memory value is lower."),
+                    QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok));
+            }
+        },
+        {});
 }
 
 void JavaSettingsWidget::onJavaDetectMajor(int major)
@@ -493,14 +496,20 @@ void JavaSettingsWidget::onJavaDetectMajor(int major)
     JavaInstallList* list = m_services.launchSteps->javaInstallList();
     if (!list)
         return;
-    VersionSelectDialog dialog(list, tr("Select a Java %1 installation").arg(major), this, true);
-    dialog.setResizeOn(2);
-    dialog.setEmptyString(tr("No Java %1 installations were detected on this system.").arg(major));
-    dialog.setExactFilter(JavaInstallList::JavaMajorVersionRole, QString::number(major));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (auto java = std::dynamic_pointer_cast<JavaInstall>(dialog.selectedVersion()))
-        box->setText(java->path);
+    auto* dialog = new VersionSelectDialog(list, tr("Select a Java %1 installation").arg(major), this, true);
+    dialog->setResizeOn(2);
+    dialog->setEmptyString(tr("No Java %1 installations were detected on this system.").arg(major));
+    dialog->setExactFilter(JavaInstallList::JavaMajorVersionRole, QString::number(major));
+    // The row's box is the context: the answer goes nowhere once it is gone.
+    openGuardedDialog(
+        dialog, box,
+        [box, dialog](int result) {
+            if (result != QDialog::Accepted)
+                return;
+            if (auto java = std::dynamic_pointer_cast<JavaInstall>(dialog->selectedVersion()))
+                box->setText(java->path);
+        },
+        {});
 }
 
 void JavaSettingsWidget::onJavaTest()

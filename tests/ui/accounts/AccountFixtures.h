@@ -4,7 +4,6 @@
 #include "auth/MinecraftAccount.h"
 #include "support/AuthTestEnvironment.h"
 #include "support/FakeAuthServices.h"
-#include "support/ModalAnswer.h"
 #include "ui/dialogs/ProfileSetupDialog.h"
 
 #include <QDialogButtonBox>

@@ -1,5 +1,6 @@
 #include "InstalledUiServices.h"
 #include "AccountFixtures.h"
+#include "DialogAnswers.h"
 #include "support/LaunchControllerFixtures.h"
 
 #include "ui/dialogs/LaunchControllerPrompts.h"
@@ -46,12 +47,19 @@ private slots:
         prompts.runTasksForReal = true;
         LaunchPrompts::Scoped promptsInstalled(&prompts);
 
+        DialogAnswers answers;
+        bool entered = false;
+        bool runningMeanwhile = false;
         Run run(world);
+        answers.next<ProfileSetupDialog>([&](ProfileSetupDialog* dialog) {
+            runningMeanwhile = run.controller->isRunning();
+            entered = enterName(dialog, "Builder");
+        });
         run.controller->start();
         // The launch waits for the setup dialog's answer in the program's own loop.
-        QVERIFY(QTest::qWaitFor([] { return qobject_cast<ProfileSetupDialog*>(QApplication::activeModalWidget()); }));
-        QVERIFY(run.controller->isRunning());
-        QVERIFY(enterName(qobject_cast<ProfileSetupDialog*>(QApplication::activeModalWidget()), "Builder"));
+        QTRY_VERIFY(answers.pending() == 0);
+        QVERIFY(runningMeanwhile);
+        QVERIFY(entered);
         QVERIFY(QTest::qWaitFor([&run] { return run.finished->size() > 0; }, 15000));
         QVERIFY2(run.failed->isEmpty(), qPrintable(run.failReason()));
         QCOMPARE(run.succeeded->size(), 1);

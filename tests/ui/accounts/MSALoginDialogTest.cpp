@@ -2,12 +2,15 @@
 #include "ui/dialogs/MSALoginDialog.h"
 
 #include "AccountFixtures.h"
+#include "DialogAnswers.h"
+#include "NestedLoop.h"
 #include "auth/AuthUrls.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -16,6 +19,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 using Endpoint = FakeAuthServices::Endpoint;
 using Outcome = FakeAuthServices::Outcome;
@@ -91,6 +95,42 @@ private slots:
         dialog.findChild<QPushButton*>("copyCode")->click();
         QCOMPARE(QApplication::clipboard()->text(), QString("CODE"));
         QVERIFY(!dialog.account());
+    }
+
+    // The sign-in opens and returns; its answer comes once, and never to an
+    // asker that went.
+    void signInNewAccountAnswersLater_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("cancelled") << "cancelled";
+        QTest::newRow("asker gone") << "asker gone";
+    }
+    void signInNewAccountAnswersLater()
+    {
+        QFETCH(QString, end);
+        m_auth->fake.script(Endpoint::Token, { Outcome::Pending, Outcome::Pending, Outcome::Pending });
+        DialogAnswers answers;
+        auto asker = std::make_unique<QObject>();
+        auto answered = std::make_shared<QList<MinecraftAccountPtr>>();
+        QVERIFY(!spinsEventLoop([&] {
+            MSALoginDialog::signInNewAccount({ installedUiServices().launch, installedUiServices().auth }, nullptr,
+                                             asker.get(), [answered](MinecraftAccountPtr account) { *answered << account; });
+        }));
+        QCOMPARE(answers.openedDialogs.size(), 1);
+        QPointer<QDialog> dialog = answers.openedDialogs.first();
+        QVERIFY(qobject_cast<MSALoginDialog*>(dialog.data()));
+        QVERIFY(answered->isEmpty());
+        if (end == "cancelled") {
+            dialog->reject();
+            QCOMPARE(answered->size(), 1);
+            QVERIFY(!answered->first());
+        } else {
+            asker.reset();
+            QVERIFY(!dialog || !dialog->isVisible());
+            QTRY_VERIFY(!dialog);
+            QCoreApplication::processEvents();
+            QVERIFY(answered->isEmpty());
+        }
     }
 
     // Signs in with the real flow against the fake: code, link and QR while

@@ -4,7 +4,6 @@
 #include "auth/AccountList.h"
 #include "auth/MinecraftAccount.h"
 #include "game/controller/LaunchServices.h"
-#include "support/ModalAnswer.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -110,7 +109,9 @@ private slots:
         auto* view = dialog.findChild<QListView*>("listView");
         auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
         dialog.findChild<QCheckBox*>("globalDefaultCheck")->setChecked(true);
-        answerNextModal<ProfileSelectDialog>(this, [&](ProfileSelectDialog*) {
+        // Shown without a loop of its own: the ending comes straight after.
+        dialog.open();
+        {
             if (ending == "ok") {
                 buttons->button(QDialogButtonBox::Ok)->click();
             } else if (ending == "ok none") {
@@ -124,8 +125,8 @@ private slots:
                 view->setCurrentIndex(index);
                 emit view->doubleClicked(index);
             }
-        });
-        dialog.exec();
+        }
+        QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.selectedAccount(), chosen < 0 ? MinecraftAccountPtr() : m_accounts.at(chosen));
         // The box can be read after any ending.
         QVERIFY(dialog.useAsGlobalDefault());
@@ -139,10 +140,9 @@ private slots:
         services.list = &empty;
         LaunchServices::Scoped scoped(&services);
         ProfileSelectDialog dialog(ProfileSelectDialog::Services{ installedUiServices().launch });
-        answerNextModal<ProfileSelectDialog>(this, [&](ProfileSelectDialog* d) {
-            d->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
-        });
-        dialog.exec();
+        dialog.open();
+        dialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+        QVERIFY(!dialog.isVisible());
         QVERIFY(!dialog.selectedAccount());
     }
 };

@@ -5,7 +5,8 @@
 #include "game/PackProfile.h"
 #include "game/Component.h"
 #include "support/FolderModelWait.h"
-#include "support/ModalAnswer.h"
+#include "support/DialogAnswers.h"
+#include "support/NestedLoop.h"
 #include "ui/dialogs/ResourceDownloadDialog.h"
 #include "ui/dialogs/ReviewMessageBox.h"
 #include "ui/pages/PageContainer.h"
@@ -189,13 +190,12 @@ private slots:
             auto p = pack(name);
             dialog->addResource(p, p->versions[0]);
         }
-        QString asked;
-        answerNextModal<QMessageBox>(this, [&asked](QMessageBox* box) {
-            asked = box->text();
-            box->button(QMessageBox::No)->click();
-        });
-        dialog->reject();
-        QCOMPARE(asked, question);
+        DialogAnswers answers;
+        answers.answers["Confirmation Needed"] = QMessageBox::No;
+        QVERIFY(!spinsEventLoop([&dialog] { dialog->reject(); }));
+        QCOMPARE(answers.boxes().size(), 1);
+        QCOMPARE(answers.boxes().first().text, question);
+        QTRY_VERIFY(answers.allClosed());
         QVERIFY(dialog->isVisible());
         for (const QString& name : names)
             dialog->removeResource(name);
@@ -217,7 +217,8 @@ private slots:
             dialog->addResource(p, p->versions[0]);
         QStringList rows;
         QStringList details;
-        answerNextModal<ReviewMessageBox>(this, [&](ReviewMessageBox* box) {
+        DialogAnswers answers;
+        answers.next<ReviewMessageBox>([&](ReviewMessageBox* box) {
             auto* root = box->findChild<QTreeWidget*>("modTreeWidget")->topLevelItem(0);
             for (int i = 0; i < root->childCount(); ++i)
                 rows << root->child(i)->text(0);
@@ -227,6 +228,7 @@ private slots:
             box->accept();
         });
         okButton(*dialog)->click();
+        QTRY_COMPARE(answers.pending(), 0);
         QCOMPARE(rows, (QStringList{ "alpha", "Beta", "gamma" }));
         QCOMPARE(details, (QStringList{ "Filename: beta.jar", "Provider: modrinth", "Version Type: Beta" }));
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
@@ -248,7 +250,8 @@ private slots:
         dialog->addResource(a, a->versions[0]);
         QStringList rows;
         QStringList requiredBy;
-        answerNextModal<ReviewMessageBox>(this, [&](ReviewMessageBox* box) {
+        DialogAnswers answers;
+        answers.next<ReviewMessageBox>([&](ReviewMessageBox* box) {
             auto* root = box->findChild<QTreeWidget*>("modTreeWidget")->topLevelItem(0);
             for (int i = 0; i < root->childCount(); ++i) {
                 rows << root->child(i)->text(0);
@@ -260,6 +263,8 @@ private slots:
             box->reject();
         });
         okButton(*dialog)->click();
+        QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, 60000);
+        QTRY_VERIFY(answers.allClosed());
         QCOMPARE(rows, (QStringList{ "A", "Library" }));
         QCOMPARE(requiredBy, QStringList{ "Required by: A" });
         QVERIFY(dialog->isVisible());
@@ -283,8 +288,10 @@ private slots:
         version.hashType = "sha512";
         version.hash = QCryptographicHash::hash(ContentFixture::servedFile("/a.jar"), QCryptographicHash::Sha512).toHex();
         dialog->addResource(a, version);
-        answerNextModal<ReviewMessageBox>(this, [](ReviewMessageBox* box) { box->accept(); });
+        DialogAnswers answers;
+        answers.next<ReviewMessageBox>([](ReviewMessageBox* box) { box->accept(); });
         okButton(*dialog)->click();
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->result(), int(QDialog::Accepted), 60000);
         const auto tasks = dialog->collectDownloadTasks();
         QCOMPARE(names(tasks), (QStringList{ "A", "Library" }));
         for (const auto& task : tasks) {

@@ -1,11 +1,13 @@
 #include "InstalledUiServices.h"
 #include "ContentFixture.h"
 #include "support/FolderModelWait.h"
+#include "support/NestedLoop.h"
 
 #include "content/Resource.h"
 #include "platforms/Packwiz.h"
 #include "ui/dialogs/ResourceUpdateDialog.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
 
@@ -102,7 +104,9 @@ private slots:
     {
         QList<Resource*> none;
         ResourceUpdateDialog dialog(nullptr, m_fx->game->instance.get(), m_fx->game->instance->loaderModList(), none, true, { installedUiServices().downloadCenter, installedUiServices().instances->settings() });
-        dialog.runUpdateCheck();
+        QSignalSpy checked(&dialog, &ResourceUpdateDialog::updateCheckFinished);
+        QVERIFY(!spinsEventLoop([&dialog] { dialog.runUpdateCheck(); }));
+        QVERIFY(checked.count() == 1 || checked.wait(60000));
         QVERIFY(!dialog.isAborted());
         QVERIFY(dialog.isNothingToUpdate());
         QVERIFY(dialog.collectUpdateTasks().isEmpty());
@@ -118,7 +122,9 @@ private slots:
 
         QList<Resource*> candidates{ mods->at(0) };
         ResourceUpdateDialog dialog(nullptr, m_fx->game->instance.get(), mods, candidates, true, { installedUiServices().downloadCenter, installedUiServices().instances->settings() });
-        dialog.runUpdateCheck();
+        QSignalSpy checked(&dialog, &ResourceUpdateDialog::updateCheckFinished);
+        QVERIFY(!spinsEventLoop([&dialog] { dialog.runUpdateCheck(); }));
+        QVERIFY(checked.count() == 1 || checked.wait(60000));
         QVERIFY(!dialog.isAborted());
         QVERIFY(!dialog.isNothingToUpdate());
         QCOMPARE(m_fx->updateRequests.size(), 1);

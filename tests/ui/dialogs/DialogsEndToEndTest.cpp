@@ -2,7 +2,7 @@
 #include "ui/dialogs/CreateShortcutDialog.h"
 #include "ui/dialogs/NewInstanceDialog.h"
 
-#include "ModalAnswer.h"
+#include "DialogAnswers.h"
 #include "WorldFixtures.h"
 #include "core/archives/ArchiveFixtures.h"
 #include "game/GameFixtures.h"
@@ -201,11 +201,13 @@ private slots:
         auto* group = dialog.findChild<QComboBox*>("groupBox");
         group->lineEdit()->setText("Adventures");
         dialog.findChild<QComboBox*>("instDirBox")->setCurrentIndex(1);
-        answerNextModal<IconPickerDialog>(&dialog, [](IconPickerDialog* picker) {
+        DialogAnswers answers;
+        answers.next<IconPickerDialog>([](IconPickerDialog* picker) {
             picker->selectedIconKey = "grass";
             picker->accept();
         });
         dialog.findChild<QToolButton*>("iconButton")->click();
+        QTRY_COMPARE(answers.pending(), 0);
         dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
 
@@ -264,7 +266,8 @@ private slots:
         // A level name unlike its folder.
         WorldFixtures::makeWorldFolder(instance.savesDir(), "world-folder", WorldFixtures::levelDat("Castle Build", 1));
 
-        answerNextModal<CreateShortcutDialog>(this, [&](CreateShortcutDialog* dialog) {
+        DialogAnswers answers;
+        answers.next<CreateShortcutDialog>([&](CreateShortcutDialog* dialog) {
             dialog->findChild<QCheckBox*>("targetCheckbox")->setChecked(true);
             if (target == "server") {
                 dialog->findChild<QRadioButton*>("serverTarget")->setChecked(true);
@@ -276,11 +279,11 @@ private slots:
             dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
         });
         const UiServices ui = installedUiServices();
-        CreateShortcutDialog::execFor({ ui.instances, ui.shortcuts, ui.launch, ui.files }, &instance, nullptr);
-        QVERIFY2(shortcuts.criticals.isEmpty(), qPrintable(shortcuts.criticals.join(" / ")));
-
+        CreateShortcutDialog::openFor({ ui.instances, ui.shortcuts, ui.launch, ui.files }, &instance, nullptr);
         const QString entry = path("home/Desktop/Play.desktop");
-        QVERIFY2(QFileInfo::exists(entry), qPrintable(entry));
+        QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(entry) || !shortcuts.criticals.isEmpty(), qPrintable(entry), 20000);
+        QVERIFY2(shortcuts.criticals.isEmpty(), qPrintable(shortcuts.criticals.join(" / ")));
+        QCOMPARE(answers.pending(), 0);
         QString exec;
         for (const QString& line : QString::fromUtf8(TestFiles::read(entry)).split('\n'))
             exec = line.startsWith("Exec=") ? line.mid(5) : exec;

@@ -1,6 +1,7 @@
 #include "InstalledUiServices.h"
 #include "support/FakeFileChooser.h"
-#include "support/ModalAnswer.h"
+#include "support/DialogAnswers.h"
+#include "support/NestedLoop.h"
 #include "support/HeldTrashPortal.h"
 #include "support/TestFiles.h"
 #include "support/TestServices.h"
@@ -320,7 +321,7 @@ private slots:
         QCOMPARE(dialog.selectedIconKey, QStringLiteral("stone"));
     }
 
-    void execWithSelection_data()
+    void openWithSelection_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("button");
@@ -334,23 +335,29 @@ private slots:
         QTest::newRow("known key, Cancel") << QStringLiteral("mine") << QStringLiteral("Cancel")
                                            << int(QDialog::Rejected) << QStringLiteral("mine") << QStringLiteral("mine");
     }
-    void execWithSelection()
+    void openWithSelection()
     {
         QFETCH(QString, key);
         QFETCH(QString, button);
         QFETCH(int, result);
         QFETCH(QString, selected);
         QFETCH(QString, current);
-        IconPickerDialog dialog({ m_services.get(), installedUiServices().files });
+        QWidget parent;
         QStringList selectedWhileOpen;
-        answerNextModal<QWidget>(this, [&](QWidget*) {
-            const QModelIndexList rows = view(dialog)->selectionModel()->selectedIndexes();
+        DialogAnswers answers;
+        answers.next<IconPickerDialog>([&](IconPickerDialog* dialog) {
+            const QModelIndexList rows = view(*dialog)->selectionModel()->selectedIndexes();
             for (const QModelIndex& index : rows)
                 selectedWhileOpen.append(index.data(Qt::UserRole).toString());
-            buttonWithText(dialog, button)->click();
+            buttonWithText(*dialog, button)->click();
         });
-        QCOMPARE(dialog.execWithSelection(key), result);
-        QCOMPARE(dialog.selectedIconKey, selected);
+        QStringList chosen;
+        QVERIFY(!spinsEventLoop([&] {
+            IconPickerDialog::openWithSelection({ m_services.get(), installedUiServices().files }, &parent, key,
+                                                [&chosen](const QString& chosenKey) { chosen << chosenKey; });
+        }));
+        QTRY_VERIFY(answers.allClosed());
+        QCOMPARE(chosen, result == int(QDialog::Accepted) ? QStringList{ selected } : QStringList());
         QCOMPARE(selectedWhileOpen, current.isEmpty() ? QStringList() : QStringList{ current });
     }
 

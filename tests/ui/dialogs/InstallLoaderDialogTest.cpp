@@ -1,6 +1,7 @@
 #include "ui/dialogs/InstallLoaderDialog.h"
 
-#include "ModalAnswer.h"
+#include "DialogAnswers.h"
+#include "NestedLoop.h"
 #include "game/GameFixtures.h"
 
 #include "game/Component.h"
@@ -118,28 +119,26 @@ class InstallLoaderDialogTest : public QObject {
     }
 
     // Answers the coming conflict questions in order with the buttons of
-    // these texts, recording each question; the answering ends with context.
-    void answerPrompts(QObject* context, QStringList answers)
+    // these texts, recording each question.
+    void answerPrompts(DialogAnswers& seam, const QStringList& answers)
     {
-        if (answers.isEmpty())
-            return;
-        answerNextModal<QMessageBox>(context, [this, context, answers](QMessageBox* box) mutable {
-            Prompt seen{ box->windowTitle(), box->text(), box->icon(), box->textFormat(), {} };
-            QAbstractButton* chosen = nullptr;
-            const QString answer = answers.takeFirst();
-            for (QAbstractButton* button : box->buttons()) {
-                seen.buttons.append(button->text());
-                if (button->text() == answer)
-                    chosen = button;
-            }
-            seen.buttons.sort();
-            prompts.append(seen);
-            answerPrompts(context, answers);
-            if (chosen)
-                chosen->click();
-            else
-                box->reject();
-        });
+        for (const QString& answer : answers) {
+            seam.next<QMessageBox>([this, answer](QMessageBox* box) {
+                Prompt seen{ box->windowTitle(), box->text(), box->icon(), box->textFormat(), {} };
+                QAbstractButton* chosen = nullptr;
+                for (QAbstractButton* button : box->buttons()) {
+                    seen.buttons.append(button->text());
+                    if (button->text() == answer)
+                        chosen = button;
+                }
+                seen.buttons.sort();
+                prompts.append(seen);
+                if (chosen)
+                    chosen->click();
+                else
+                    box->reject();
+            });
+        }
     }
 
     // Starts a local resolution so components with patch files take them.
@@ -315,11 +314,11 @@ private slots:
         dialog.show();
         QVERIFY(waitForList(dialog));
         const QString loaderText = "Fabric " + page(dialog)->selectedVersion()->descriptor();
-        QObject answering;
-        answerPrompts(&answering, answers);
-        ok(dialog)->click();
-
-        QCOMPARE(prompts.size(), asked.size());
+        DialogAnswers seam;
+        answerPrompts(seam, answers);
+        QVERIFY(!spinsEventLoop([&] { ok(dialog)->click(); }));
+        QTRY_COMPARE(prompts.size(), asked.size());
+        QTRY_VERIFY(seam.allClosed());
         for (int i = 0; i < prompts.size(); ++i) {
             const Prompt& prompt = prompts.at(i);
             QCOMPARE(prompt.title, QStringLiteral("Installing a second loader"));
@@ -353,10 +352,11 @@ private slots:
         InstallLoaderDialog dialog(list(), QString());
         dialog.show();
         QVERIFY(waitForList(dialog));
-        QObject answering;
-        answerPrompts(&answering, { "Cancel" });
+        DialogAnswers seam;
+        answerPrompts(seam, { "Cancel" });
         ok(dialog)->click();
         QCOMPARE(prompts.size(), 0);
+        QVERIFY(seam.openedDialogs.isEmpty());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(state(list(), fabric), QStringLiteral("enabled 0.18.1"));
         QVERIFY(list()->getComponent(forge)->isEnabled());

@@ -1,7 +1,7 @@
 #include "InstalledUiServices.h"
 #include "ui/dialogs/NewInstanceDialog.h"
 
-#include "ModalAnswer.h"
+#include "DialogAnswers.h"
 #include "core/settings/INISettingsObject.h"
 #include "instances/IconList.h"
 #include "instances/InstanceTask.h"
@@ -386,14 +386,14 @@ private slots:
         dialog.findChild<QComboBox*>("instDirBox")->setCurrentIndex(1);
         const QString chosen = dialog.instanceDirectory();
         QVERIFY(QDir(path("second")).removeRecursively());
-        QString text;
-        answerNextModal<QMessageBox>(&dialog, [&](QMessageBox* box) {
-            text = box->text();
-            box->accept();
-        });
+        DialogAnswers answers;
+        answers.answers["Directory unavailable"] = QMessageBox::Ok;
         dialog.accept();
-        QCOMPARE(text, QString("The instance directory \"%1\" is no longer accessible. Please choose another location.")
-                           .arg(chosen));
+        QCOMPARE(answers.titles(), QStringList{ "Directory unavailable" });
+        QCOMPARE(answers.seen.first().text,
+                 QString("The instance directory \"%1\" is no longer accessible. Please choose another location.")
+                     .arg(chosen));
+        QCOMPARE(answers.seen.first().format, Qt::PlainText);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(dialog.findChild<QComboBox*>("instDirBox")->count(), 1);
         QCOMPARE(nameBox(dialog)->text(), QString("Pack"));
@@ -415,7 +415,8 @@ private slots:
         NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         dialog.setIconFromFile(path("pack-icon.png"), "pack-icon.png");
         QCOMPARE(dialog.iconKey(), QString("default"));
-        answerNextModal<IconPickerDialog>(&dialog, [&](IconPickerDialog* picker) {
+        DialogAnswers answers;
+        answers.next<IconPickerDialog>([&](IconPickerDialog* picker) {
             if (pick) {
                 picker->selectedIconKey = "flame";
                 picker->accept();
@@ -423,7 +424,13 @@ private slots:
                 picker->reject();
             }
         });
+        QPointer<IconPickerDialog> opened;
         dialog.findChild<QToolButton*>("iconButton")->click();
+        QCOMPARE(answers.openedDialogs.size(), 1);
+        opened = qobject_cast<IconPickerDialog*>(answers.openedDialogs.first().data());
+        QVERIFY(opened);
+        // The picker is answered later, from the event loop, and goes once closed.
+        QTRY_VERIFY(!opened);
         QCOMPARE(dialog.iconKey(), pick ? QString("flame") : QString("pack-icon"));
         QVERIFY(QFileInfo::exists(path("icons/pack-icon.png")));
     }

@@ -1,6 +1,6 @@
 #include "ui/dialogs/ShortcutBoxes.h"
 
-#include "support/ModalAnswer.h"
+#include "support/DialogAnswers.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -24,7 +24,8 @@ private slots:
         ShortcutBoxes boxes;
         QString title, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
+        DialogAnswers answers;
+        answers.next<QMessageBox>([&](QMessageBox* box) {
             title = box->windowTitle();
             text = box->text();
             icon = box->icon();
@@ -34,6 +35,7 @@ private slots:
             boxes.critical(&parent, QStringLiteral("Failed to create instance shortcut!"));
         else
             boxes.information(&parent, QStringLiteral("Created a shortcut to this instance!"));
+        QTRY_COMPARE(answers.pending(), 0);
         QCOMPARE(title, QStringLiteral("Create Shortcut"));
         QCOMPARE(icon, critical ? QMessageBox::Critical : QMessageBox::Information);
         QVERIFY(!text.isEmpty());

@@ -1,7 +1,6 @@
 #include "ui/dialogs/VersionSelectDialog.h"
 
 #include "MetaFixture.h"
-#include "ModalAnswer.h"
 #include "TestVersionList.h"
 
 #include "ui/widgets/VersionSelectWidget.h"
@@ -15,6 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -117,11 +118,13 @@ Q_DECLARE_METATYPE(Filter)
 class VersionSelectDialogTest : public QObject {
     Q_OBJECT
 
-    // Runs the dialog; act runs inside its modal loop and must end it.
+    // Opens the dialog the way the program does, without a loop of its own;
+    // act then ends it, and its result is the one exec() would return.
     int run(VersionSelectDialog& dialog, std::function<void(VersionSelectDialog*)> act)
     {
-        answerNextModal<VersionSelectDialog>(this, std::move(act));
-        return dialog.exec();
+        dialog.open();
+        act(&dialog);
+        return dialog.isVisible() ? -1 : dialog.result();
     }
 
 private slots:

@@ -8,7 +8,8 @@
 #include "instances/IconList.h"
 #include "support/FakeFileChooser.h"
 #include "support/HeldWorkers.h"
-#include "support/ModalAnswer.h"
+#include "support/DialogAnswers.h"
+#include "support/NestedLoop.h"
 #include "support/TestFiles.h"
 #include "support/TestServices.h"
 #include "ui/dialogs/ProgressDialog.h"
@@ -151,7 +152,7 @@ private slots:
         m_chooser.savePath = m_dir.filePath("out/archive");
         QVERIFY(QDir().mkpath(m_dir.filePath("out")));
         dialog.accept();
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.result(), int(QDialog::Accepted), 60000);
         QCOMPARE(entries(m_chooser.savePath),
                  (QStringList{ "instance.cfg", "logs/keep.txt", "minecraft/config/Thumbs.DB", "minecraft/config/a.txt",
                                "notes.txt" }));
@@ -183,7 +184,7 @@ private slots:
         dialog.accept();
         held.reset();
         QVERIFY(shown);
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.result(), int(QDialog::Accepted), 60000);
         QVERIFY(entries(m_chooser.savePath).contains("minecraft/config/late.txt"));
     }
 
@@ -211,8 +212,8 @@ private slots:
         m_chooser.savePath = m_dir.filePath("icon-export.zip");
         ExportInstanceDialog dialog(instanceExport(), m_instance.get());
         dialog.accept();
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.result(), int(QDialog::Accepted), 60000);
         m_services.iconList = nullptr;
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
         const QStringList pictures = QDir(root()).entryList({ "*.png" }, QDir::Files);
         QCOMPARE(pictures, expected.isEmpty() ? QStringList() : QStringList{ expected });
         if (!expected.isEmpty())
@@ -280,26 +281,31 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(locked).constData(), 0500) == 0);
         m_chooser.savePath = locked + "/<b>out</b>.zip";
         QWidget window;
+        DialogAnswers answers;
+        QWidget* boxParent = nullptr;
+        QString title;
+        Qt::TextFormat format = Qt::AutoText;
+        answers.next<QMessageBox>([&](QMessageBox* box) {
+            boxParent = box->parentWidget();
+            title = box->windowTitle();
+            format = box->textFormat();
+            box->close();
+        });
         int result = -1;
         {
             ExportInstanceDialog dialog(instanceExport(), m_instance.get(), withParent ? &window : nullptr);
+            dialog.show();
             dialog.accept();
+            // The dialog closes once the task ended; the box is the progress window's.
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 60000);
             result = dialog.result();
         }
+        QTRY_COMPARE(answers.pending(), 0);
         ::chmod(QFile::encodeName(locked).constData(), 0700);
         QCOMPARE(result, int(QDialog::Rejected));
-        QMessageBox* box = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* found = qobject_cast<QMessageBox*>(top); found && found->isVisible())
-                box = found;
-        }
-        QVERIFY(box);
-        QCOMPARE(box->parentWidget(), withParent ? &window : nullptr);
-        QCOMPARE(box->windowTitle(), QStringLiteral("Error"));
-        QCOMPARE(box->textFormat(), Qt::PlainText);
-        box->close();
-        if (!withParent)
-            QTRY_VERIFY(QApplication::topLevelWidgets().indexOf(box) < 0);
+        QCOMPARE(boxParent, withParent ? &window : nullptr);
+        QCOMPARE(title, QStringLiteral("Error"));
+        QCOMPARE(format, Qt::PlainText);
     }
 
     void modrinthOkRule()
@@ -399,7 +405,7 @@ private slots:
         dialog.findChild<QPlainTextEdit*>("summary")->setPlainText("A summary");
         m_chooser.savePath = m_dir.filePath(chosen);
         dialog.accept();
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.result(), int(QDialog::Accepted), 60000);
         QVERIFY(QFile::exists(m_dir.filePath(written)));
         VRKZip::ArchiveReader reader(m_dir.filePath(written));
         const QByteArray index = reader.readFile("modrinth.index.json").value_or(QByteArray());
@@ -437,17 +443,16 @@ private slots:
         if (auto* author = dialog.findChild<QLineEdit*>("author"))
             author->setText("Someone");
         m_chooser.savePath = m_dir.filePath("pack");
-        QString question;
-        answerNextModal<QMessageBox>(&dialog, [&question, replace](QMessageBox* box) {
-            question = box->text();
-            box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
-        });
+        DialogAnswers answers;
+        answers.answers["Export Exported"] = replace ? QMessageBox::Yes : QMessageBox::No;
         dialog.show();
-        dialog.accept();
-        QCOMPARE(question, existing + " already exists.\nDo you want to replace it?");
+        QVERIFY(!spinsEventLoop([&] { dialog.accept(); }));
+        QCOMPARE(answers.titles().value(0), QStringLiteral("Export Exported"));
+        QCOMPARE(answers.seen.first().text, existing + " already exists.\nDo you want to replace it?");
+        QTRY_VERIFY(!answers.openedDialogs.first());
         QVERIFY(!QFileInfo::exists(m_dir.filePath("pack")));
         if (replace) {
-            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QTRY_COMPARE_WITH_TIMEOUT(dialog.result(), int(QDialog::Accepted), 60000);
             QVERIFY(entries(target).contains(provider == int(ModPlatform::ResourceProvider::Modrinth)
                                                  ? "modrinth.index.json"
                                                  : "manifest.json"));

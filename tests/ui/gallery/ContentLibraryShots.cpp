@@ -277,7 +277,9 @@ QWidget* updateWithChangelog(ThemeManager&)
         holder->updateCandidates << mods->at(i);
     auto* dialog = new ResourceUpdateDialog(nullptr, fx.game->instance.get(), mods, holder->updateCandidates, false, { installedUiServices().downloadCenter, installedUiServices().instances->settings() });
     holder->setParent(dialog);
+    QSignalSpy checked(dialog, &ResourceUpdateDialog::updateCheckFinished);
     dialog->runUpdateCheck();
+    checked.wait(60000);
     // The first change log opened, as a reader would.
     if (auto* tree = dialog->findChild<QTreeWidget*>(); tree && tree->topLevelItemCount() > 0) {
         auto* root = tree->topLevelItem(0);

@@ -32,7 +32,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStringListModel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace Gallery::WidgetShots {
@@ -211,20 +210,14 @@ QWidget* loaderDialog(ThemeManager&)
 QWidget* loaderConflict(ThemeManager&)
 {
     std::unique_ptr<InstallLoaderDialog> dialog(shownLoaderDialog(current->withQuilt.get()));
+    // The conflict question opens over the dialog without waiting.
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     QPixmap shot;
-    auto* poll = new QTimer(dialog.get());
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [&shot, poll] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        poll->stop();
+    if (auto* box = dialog->findChild<QMessageBox*>(); box && box->isVisible()) {
         QApplication::processEvents();
         shot = box->grab();
         box->reject();
-    });
-    poll->start();
-    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    }
     return picture(shot);
 }
 

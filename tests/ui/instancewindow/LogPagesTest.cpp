@@ -278,9 +278,11 @@ private slots:
         auto model = qobject_cast<LaunchTask*>(m_instance->getLaunchTask())->getLogModel();
         LogPage page(m_instance.get(), logPageServices());
         model->append(MessageLevel::Info, "a line");
-        BoxAnswers boxes;
+        DialogAnswers boxes;
         boxes.answers = { { "Confirm Upload", confirm }, { "Upload finished", QMessageBox::Ok } };
         child<QPushButton>(&page, "btnPaste")->click();
+        // The upload asks and runs without waiting: its line comes at its end.
+        QTRY_COMPARE_WITH_TIMEOUT(modelLines(model.get()).last(), lastLine, 60000);
         const QStringList lines = modelLines(model.get());
         QVERIFY(lines.at(lines.size() - 2).startsWith("Log upload triggered at: "));
         QCOMPARE(lines.last(), lastLine);

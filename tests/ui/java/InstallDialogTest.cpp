@@ -1,7 +1,8 @@
 #include "InstalledUiServices.h"
 #include "FakeJavaEnvironment.h"
 #include "JavaRuntimeFixture.h"
-#include "ModalAnswer.h"
+#include "DialogAnswers.h"
+#include "NestedLoop.h"
 #include "RecordingJobFailurePrompt.h"
 #include "TestFiles.h"
 
@@ -29,6 +30,16 @@ class InstallDialogTest : public QObject {
     }
 
     static constexpr const char* javaScript = "#!/bin/sh\necho java\n";
+
+    // The text of the last failure box the dialog raised.
+    static QString errorText(const DialogAnswers& boxes)
+    {
+        for (qsizetype i = boxes.seen.size() - 1; i >= 0; --i) {
+            if (boxes.seen.at(i).title == "Error")
+                return boxes.seen.at(i).text;
+        }
+        return {};
+    }
 
     static QStringList texts(const QListWidget* list)
     {
@@ -82,20 +93,19 @@ private slots:
         auto* download = dialog.findChild<QPushButton*>("downloadButton");
         QVERIFY(download->isEnabled());
 
-        QString error;
-        if (!checksumMatches) {
-            answerNextModal<QMessageBox>(this, [&error](QMessageBox* box) {
-                error = box->text();
-                box->accept();
-            });
-        }
+        DialogAnswers boxes;
+        boxes.answers["Error"] = QMessageBox::Ok;
         download->click();
         if (checksumMatches) {
-            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QTRY_COMPARE_WITH_TIMEOUT(dialog.result(), int(QDialog::Accepted), 60000);
+            QVERIFY(!boxes.titles().contains("Error"));
             QCOMPARE(TestFiles::read(installed + "/bin/java"), QByteArray(javaScript));
             QVERIFY(!QFileInfo::exists(installed + "/bin/java.old"));
         } else {
+            QTRY_VERIFY_WITH_TIMEOUT(boxes.titles().contains("Error"), 60000);
+            const QString error = errorText(boxes);
             QVERIFY2(error.startsWith("Java download failed: "), qPrintable(error));
+            QCOMPARE(boxes.seen.last().format, Qt::PlainText);
             QVERIFY(dialog.isVisible());
             if (installedBefore)
                 QCOMPARE(TestFiles::read(installed + "/bin/java"), QByteArray("old"));
@@ -169,16 +179,13 @@ private slots:
         dialog.show();
         auto* download = dialog.findChild<QPushButton*>("downloadButton");
         QTRY_VERIFY_WITH_TIMEOUT(download->isEnabled(), 10000);
-        QString error;
-        answerNextModal<QMessageBox>(this, [&error](QMessageBox* box) {
-            error = box->text();
-            box->accept();
-        });
-        QTimer::singleShot(0, this, [&prompt] {
-            QTRY_COMPARE_WITH_TIMEOUT(prompt.reports.size(), 1, 10000);
-            prompt.pending(false);
-        });
-        download->click();
+        DialogAnswers boxes;
+        boxes.answers["Error"] = QMessageBox::Ok;
+        QVERIFY(!spinsEventLoop([download] { download->click(); }));
+        QTRY_COMPARE_WITH_TIMEOUT(prompt.reports.size(), 1, 60000);
+        prompt.pending(false);
+        QTRY_VERIFY_WITH_TIMEOUT(boxes.titles().contains("Error"), 60000);
+        const QString error = errorText(boxes);
         const QString address = QStringLiteral("127.0.0.1:%1").arg(meta.net.server.port());
         QCOMPARE(prompt.reports.size(), 1);
         QCOMPARE(prompt.reports.first().failures.first().error,

@@ -1,6 +1,7 @@
 #include "ui/java/JavaCommon.h"
 
-#include "support/ModalAnswer.h"
+#include "support/DialogAnswers.h"
+#include "support/NestedLoop.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -35,7 +36,8 @@ private slots:
         QString title, text;
         QWidget* boxParent = nullptr;
         int boxes = 0;
-        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
+        DialogAnswers answers;
+        answers.next<QMessageBox>([&](QMessageBox* box) {
             ++boxes;
             title = box->windowTitle();
             text = box->text();
@@ -44,8 +46,13 @@ private slots:
             box->button(QMessageBox::Ok)->click();
         });
 
-        const bool accepted = JavaCommon::checkJVMArgs(args, &parent);
+        bool accepted = false;
+        // The warning opens without waiting.
+        QVERIFY(!spinsEventLoop([&] { accepted = JavaCommon::checkJVMArgs(args, &parent); }));
         QCOMPARE(accepted, refusal.isEmpty());
+        QCOMPARE(answers.openedDialogs.size(), refusal.isEmpty() ? 0 : 1);
+        if (!refusal.isEmpty())
+            QTRY_COMPARE(answers.pending(), 0);
         QCOMPARE(boxes, refusal.isEmpty() ? 0 : 1);
         if (refusal.isEmpty())
             return;

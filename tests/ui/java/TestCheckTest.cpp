@@ -2,7 +2,7 @@
 
 #include "FakeJava.h"
 #include "FakeJavaEnvironment.h"
-#include "ModalAnswer.h"
+#include "DialogAnswers.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -59,14 +59,12 @@ private slots:
         QVERIFY(FakeJava::write(java, FakeJava::valid()));
         JavaCommon::TestCheck check(&parent, java, QStringLiteral("-Xmx2G"), 512, 1024, 64);
         QSignalSpy finished(&check, &JavaCommon::TestCheck::finished);
-        QString title;
-        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
-            title = box->windowTitle();
-            box->button(QMessageBox::Ok)->click();
-        });
+        DialogAnswers answers;
+        answers.answers["JVM arguments warning"] = QMessageBox::Ok;
         check.run();
-        QCOMPARE(title, QStringLiteral("JVM arguments warning"));
+        QCOMPARE(answers.titles(), QStringList{ "JVM arguments warning" });
         QCOMPARE(finished.count(), 1);
+        QTRY_VERIFY(!answers.openedDialogs.first());
     }
 
     void missingProbe()

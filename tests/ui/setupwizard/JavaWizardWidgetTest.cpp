@@ -3,7 +3,7 @@
 
 #include "FakeJava.h"
 #include "FakeJavaEnvironment.h"
-#include "ModalAnswer.h"
+#include "DialogAnswers.h"
 #include "core/settings/INISettingsObject.h"
 #include "game/steps/LaunchStepServices.h"
 #include "ui/SettingsServices.h"
@@ -14,10 +14,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWizard>
 
 namespace {
 
@@ -237,14 +239,40 @@ private slots:
         JavaWizardWidget widget(javaWizardServices());
         widget.initialize();
         widget.findChild<QCheckBox*>(QStringLiteral("autodownloadCheckBox"))->setChecked(autoDownload);
-        QString title;
-        if (!answer.isEmpty())
-            answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
-                title = box->windowTitle();
-                box->button(answer == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No)->click();
-            });
+        DialogAnswers answers;
+        answers.answers["No Java version selected"] = answer == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No;
+        QSignalSpy allowed(&widget, &JavaWizardWidget::leaveWithoutJavaAllowed);
+        if (answer.isEmpty()) {
+            QCOMPARE(int(widget.validate()), result);
+            QVERIFY(answers.seen.isEmpty());
+            return;
+        }
+        // It asks without waiting: the page stays until the answer.
+        QCOMPARE(widget.validate(), JavaWizardWidget::ValidationResult::Refused);
+        QCOMPARE(answers.titles(), QStringList{ "No Java version selected" });
+        QCOMPARE(answers.seen.first().format, Qt::PlainText);
+        QTRY_VERIFY(!answers.openedDialogs.first());
+        QCOMPARE(allowed.count(), answer == QLatin1String("yes") ? 1 : 0);
         QCOMPARE(int(widget.validate()), result);
-        QCOMPARE(title, answer.isEmpty() ? QString() : QStringLiteral("No Java version selected"));
+    }
+
+    // A yes in the wizard goes on to the next page by itself.
+    void yesLeavesThePage()
+    {
+        QWizard wizard;
+        auto* java = new JavaWizardPage(javaWizardServices());
+        wizard.addPage(java);
+        auto* after = new QWizardPage;
+        wizard.addPage(after);
+        wizard.show();
+        java->findChild<QCheckBox*>(QStringLiteral("autodownloadCheckBox"))->setChecked(false);
+        DialogAnswers answers;
+        answers.answers["No Java version selected"] = QMessageBox::Yes;
+        wizard.next();
+        QCOMPARE(wizard.currentPage(), java);
+        QCOMPARE(answers.titles(), QStringList{ "No Java version selected" });
+        QTRY_COMPARE(wizard.currentPage(), after);
+        QCOMPARE(m_settings->get(QStringLiteral("JavaPath")).toString(), QString());
     }
 
     void pageLeftWithAutoDownload()
@@ -279,8 +307,13 @@ private slots:
         page.initializePage();
         QCOMPARE(page.findChild<QCheckBox*>(QStringLiteral("autodetectJavaCheckBox"))->isChecked(), detect);
         QCOMPARE(page.findChild<QCheckBox*>(QStringLiteral("autodownloadCheckBox"))->isChecked(), download);
-        if (!download)
-            answerNextModal<QMessageBox>(this, [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+        DialogAnswers answers;
+        answers.answers["No Java version selected"] = QMessageBox::Yes;
+        if (!download) {
+            QVERIFY(!page.validatePage());
+            QCOMPARE(answers.titles(), QStringList{ "No Java version selected" });
+            QTRY_VERIFY(!answers.openedDialogs.first());
+        }
         QVERIFY(page.validatePage());
         QCOMPARE(m_settings->get(QStringLiteral("AutomaticJavaSwitch")).toBool(), detect);
         QCOMPARE(m_settings->get(QStringLiteral("AutomaticJavaDownload")).toBool(), download);
@@ -292,8 +325,10 @@ private slots:
         page.initializePage();
         page.findChild<QCheckBox*>(QStringLiteral("autodownloadCheckBox"))->setChecked(false);
         page.findChild<QSpinBox*>(QStringLiteral("maxMemSpinBox"))->setValue(2048);
-        answerNextModal<QMessageBox>(this, [](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+        DialogAnswers answers;
+        answers.answers["No Java version selected"] = QMessageBox::No;
         QVERIFY(!page.validatePage());
+        QTRY_VERIFY(!answers.openedDialogs.first());
         QCOMPARE(m_settings->get(QStringLiteral("UserAskedAboutAutomaticJavaDownload")).toBool(), true);
         QCOMPARE(m_settings->get(QStringLiteral("AutomaticJavaSwitch")).toBool(), true);
         QCOMPARE(m_settings->get(QStringLiteral("MaxMemAlloc")).toInt(), 4096);

@@ -31,13 +31,13 @@ struct FakeSignIn : AccountSignIn {
     QList<bool> wizardVisible;
     MinecraftAccountPtr signedIn;
 
-    MinecraftAccountPtr signInNewAccount(QWidget* parent) override
+    void signInNewAccount(QWidget* parent, QObject*, std::function<void(MinecraftAccountPtr)> done) override
     {
         Q_UNUSED(parent);
         wizardVisible << watched->isVisible();
         if (answer)
             signedIn = MinecraftAccount::createOffline("Player");
-        return answer ? signedIn : nullptr;
+        done(answer ? signedIn : nullptr);
     }
 };
 

@@ -1,7 +1,8 @@
 #include "ui/widgets/JavaSettingsWidget.h"
 
 #include "InstalledUiServices.h"
-#include "ModalAnswer.h"
+#include "DialogAnswers.h"
+#include "NestedLoop.h"
 #include "core/settings/INISettingsObject.h"
 #include "game/MinecraftInstance.h"
 #include "game/steps/LaunchStepServices.h"
@@ -188,18 +189,14 @@ private slots:
         JavaSettingsWidget widget(installedUiServices());
         widget.findChild<QLineEdit*>(QStringLiteral("pinnedJava8PathTextBox"))->setText(java8);
         widget.findChild<QLineEdit*>(QStringLiteral("pinnedJava17PathTextBox"))->setText(java17);
-        QString text;
-        bool asked = false;
-        if (warns)
-            answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
-                asked = true;
-                text = box->text();
-                box->button(QMessageBox::Ok)->click();
-            });
-        widget.saveSettings();
-        QCOMPARE(asked, warns);
-        if (warns)
-            QVERIFY(text.contains(QStringLiteral("Java 8: /nowhere/java")));
+        DialogAnswers answers;
+        answers.answers["Pinned Java Installations"] = QMessageBox::Ok;
+        QVERIFY(!spinsEventLoop([&] { widget.saveSettings(); }));
+        QCOMPARE(answers.titles(), warns ? QStringList{ "Pinned Java Installations" } : QStringList());
+        if (warns) {
+            QVERIFY(answers.seen.first().text.contains(QStringLiteral("Java 8: /nowhere/java")));
+            QTRY_VERIFY(!answers.openedDialogs.first());
+        }
         QCOMPARE(m_settings->get(QStringLiteral("PinnedJavaPaths")).toString(), saved);
     }
 

@@ -1,7 +1,5 @@
 #include "ui/widgets/UpdateAvailableDialog.h"
 
-#include "ModalAnswer.h"
-
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
@@ -62,13 +60,13 @@ private slots:
     {
         QFETCH(QString, button);
         UpdateAvailableDialog dialog("1.2.0", "1.3.0", "notes");
-        answerNextModal<UpdateAvailableDialog>(&dialog, [button](UpdateAvailableDialog* shown) {
-            if (button.isEmpty())
-                shown->close();
-            else
-                shown->findChild<QPushButton*>(button)->click();
-        });
-        QTEST(dialog.exec(), "code");
+        dialog.open();
+        if (button.isEmpty())
+            dialog.close();
+        else
+            dialog.findChild<QPushButton*>(button)->click();
+        QVERIFY(!dialog.isVisible());
+        QTEST(dialog.result(), "code");
     }
 
     void onlyWebLinksOpen_data()

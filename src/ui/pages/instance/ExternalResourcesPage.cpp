@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTimer>
@@ -532,9 +533,12 @@ void ExternalResourcesPage::addItem()
     const QString caption =
         //: Select whatever type of files the page contains. Example: 'Loader Mods'
         tr("Select %1").arg(displayName());
-    const QStringList paths = GuiUtil::openFiles(helpPage(), caption, addFileFilter.arg(displayName()), defaultDir,
-                                                 parentWidget());
-    m_model->installFiles(paths);
+    // The page is the asker: a page gone meanwhile installs nothing.
+    GuiUtil::openFiles(helpPage(), caption, addFileFilter.arg(displayName()), defaultDir, parentWidget(),
+                       [this, page = QPointer<ExternalResourcesPage>(this)](const QStringList& paths) {
+                           if (page)
+                               m_model->installFiles(paths);
+                       });
 }
 
 void ExternalResourcesPage::removeItem()

@@ -176,16 +176,19 @@ void LogPage::on_btnPaste_clicked()
         return;
     m_model->append(MessageLevel::Launcher, QStringLiteral("Log upload triggered at: %1")
                                                 .arg(QDateTime::currentDateTime().toString(Qt::RFC2822Date)));
-    const auto result = GuiUtil::uploadPaste(tr("Minecraft Log"), m_model->toPlainText(), this,
-                                              { m_services.instances ? m_services.instances->settings() : nullptr, m_services.net, m_services.downloadCenter });
-    if (!m_model)
-        return;
-    if (!result.has_value())
-        m_model->append(MessageLevel::Error, QStringLiteral("Log upload failed: %1").arg(result.error()));
-    else if (result->has_value())
-        m_model->append(MessageLevel::Launcher, QStringLiteral("Log uploaded to: %1").arg(**result));
-    else
-        m_model->append(MessageLevel::Error, QStringLiteral("Log upload canceled"));
+    GuiUtil::uploadPaste(tr("Minecraft Log"), m_model->toPlainText(), this,
+                         { m_services.instances ? m_services.instances->settings() : nullptr, m_services.net, m_services.downloadCenter },
+                         [this](const GuiUtil::PasteResult& result) {
+                             // The game may have gone, and its log with it, meanwhile.
+                             if (!m_model)
+                                 return;
+                             if (!result.has_value())
+                                 m_model->append(MessageLevel::Error, QStringLiteral("Log upload failed: %1").arg(result.error()));
+                             else if (result->has_value())
+                                 m_model->append(MessageLevel::Launcher, QStringLiteral("Log uploaded to: %1").arg(**result));
+                             else
+                                 m_model->append(MessageLevel::Error, QStringLiteral("Log upload canceled"));
+                         });
 }
 
 void LogPage::on_findButton_clicked()

@@ -436,10 +436,12 @@ void OtherLogsPage::on_btnCopy_clicked()
 void OtherLogsPage::on_btnPaste_clicked()
 {
     const QString name = m_currentFile.isEmpty() ? displayName() : m_currentFile;
-    const auto result = GuiUtil::uploadPaste(name, ui->text->toPlainText(), this,
-                                              { m_services.instances ? m_services.instances->settings() : nullptr, m_services.net, m_services.downloadCenter });
-    if (!result.has_value())
-        qWarning() << "Log upload failed:" << result.error();
+    GuiUtil::uploadPaste(name, ui->text->toPlainText(), this,
+                         { m_services.instances ? m_services.instances->settings() : nullptr, m_services.net, m_services.downloadCenter },
+                         [](const GuiUtil::PasteResult& result) {
+                             if (!result.has_value())
+                                 qWarning() << "Log upload failed:" << result.error();
+                         });
 }
 
 void OtherLogsPage::on_btnDelete_clicked()
