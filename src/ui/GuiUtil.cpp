@@ -151,6 +151,18 @@ public:
         }
         if (header && header->orientation() == Qt::Horizontal)
             keepColumnsShown(header);
+        // A list of rows is one column as wide as the list.
+        if (const auto* rowsList = qobject_cast<QListView*>(m_view);
+            rowsList && rowsList->viewMode() == QListView::ListMode && rowsList->flow() == QListView::TopToBottom) {
+            int width = 2 * m_view->frameWidth() + stretchedColumnRoom(nullptr, rowsList->modelColumn()) + spacing;
+            if (m_view->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+                width += m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
+            const int current = m_view->minimumWidth();
+            if (width > current || (current == m_widthSet && width != current)) {
+                m_view->setMinimumWidth(width);
+                m_widthSet = width;
+            }
+        }
         // A grid of tiles holds as many side by side as a list holds rows.
         const auto* grid = qobject_cast<QListView*>(m_view);
         if (grid && grid->flow() == QListView::LeftToRight && grid->isWrapping()) {
@@ -191,8 +203,9 @@ public:
     }
 
 private:
-    // The width a column that stretches with the view needs: sixteen characters
-    // of its rows' text (or all of it) beside what each row draws around it.
+    // The width a column that stretches with the view (or a list of rows)
+    // needs: sixteen characters of its rows' text (or all of it) beside what
+    // each row draws around it.
     int stretchedColumnRoom(const QHeaderView* header, int column) const
     {
         QAbstractItemModel* model = m_view->model();
@@ -200,7 +213,7 @@ private:
         const QFontMetrics metrics = m_view->fontMetrics();
         const int sixteenCharacters = 16 * metrics.horizontalAdvance(QLatin1Char('x'));
         const int margin = m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
-        int room = header->minimumSectionSize();
+        int room = header ? header->minimumSectionSize() : 0;
         const int rows = model ? qMin(model->rowCount(root), 20) : 0;
         for (int row = 0; row < rows; ++row) {
             const QModelIndex index = model->index(row, column, root);

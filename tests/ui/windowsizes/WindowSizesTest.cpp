@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -196,6 +197,22 @@ private slots:
             list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
             for (int column = 1; column < 4; ++column)
                 list->header()->resizeSection(column, 140);
+            layout->addWidget(list);
+            return dialog;
+        });
+        // A list of accounts with their faces, as the account chooser shows
+        // them: at the window's smallest the names were cut.
+        QTest::newRow("list of names with icons") << Make([](MinecraftInstance*) {
+            auto* dialog = new QDialog;
+            GuiUtil::keepContentShown(dialog);
+            auto* layout = new QVBoxLayout(dialog);
+            auto* list = new QListWidget(dialog);
+            list->setObjectName(QStringLiteral("accounts"));
+            list->setIconSize(QSize(24, 24));
+            QPixmap face(24, 24);
+            face.fill(Qt::darkGreen);
+            for (const char* name : { "No Minecraft profile", "Steve", "Alex" })
+                list->addItem(new QListWidgetItem(QIcon(face), QString::fromLatin1(name)));
             layout->addWidget(list);
             return dialog;
         });
