@@ -1,6 +1,7 @@
 #include "ui/themes/HintOverrideProxyStyle.h"
 
 #include <QIcon>
+#include <QIconEngine>
 #include <QImage>
 #include <QPainter>
 
@@ -12,22 +13,48 @@ const QColor criticalRed(0xd7, 0x37, 0x3f);
 // The share of its opacity a disabled icon keeps.
 constexpr double disabledOpacity = 0.42;
 
-// The icon's shape at several sizes, filled with one colour.
-QIcon inked(const QIcon& icon, const QColor& ink)
-{
-    QIcon result;
-    for (const int size : { 16, 24, 32, 48, 64, 96, 128 }) {
-        QPixmap pixmap = icon.pixmap(QSize(size, size), 1.0);
-        if (pixmap.isNull())
-            continue;
-        QPainter painter(&pixmap);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(pixmap.rect(), ink);
-        painter.end();
-        result.addPixmap(pixmap);
+// The theme's icon drawn in one colour at whatever size and scale it is
+// asked for, so it stays as sharp as the drawing it comes from; a disabled
+// one fades as every other icon does.
+class InkedIconEngine : public QIconEngine {
+public:
+    InkedIconEngine(QIcon icon, QColor ink) : m_icon(std::move(icon)), m_ink(std::move(ink)) {}
+
+    QIconEngine* clone() const override { return new InkedIconEngine(m_icon, m_ink); }
+    QString iconName() override { return m_icon.name(); }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_icon.actualSize(size, mode, state);
     }
-    return result.isNull() ? icon : result;
-}
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override { return m_icon.availableSizes(mode, state); }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+    // size is in device pixels.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        QPixmap drawn = m_icon.pixmap(size, 1.0, mode, state);
+        if (drawn.isNull())
+            return drawn;
+        if (mode != QIcon::Disabled) {
+            QPainter painter(&drawn);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(drawn.rect(), m_ink);
+        }
+        drawn.setDevicePixelRatio(scale);
+        return drawn;
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect, scaledPixmap(rect.size() * scale, mode, state, scale));
+    }
+
+private:
+    QIcon m_icon;
+    QColor m_ink;
+};
 
 } // namespace
 
@@ -78,7 +105,7 @@ QIcon HintOverrideProxyStyle::standardIcon(StandardPixmap icon, const QStyleOpti
     if (name) {
         const QIcon themed = QIcon::fromTheme(QString::fromLatin1(name));
         if (!themed.isNull())
-            return icon == SP_MessageBoxCritical ? inked(themed, criticalRed) : themed;
+            return icon == SP_MessageBoxCritical ? QIcon(new InkedIconEngine(themed, criticalRed)) : themed;
     }
     return QProxyStyle::standardIcon(icon, option, widget);
 }
