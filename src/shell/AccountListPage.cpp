@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QIcon>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -56,9 +57,14 @@ public:
         painter->setPen(QPen(selected ? color("accent") : color("border"), 1, Qt::SolidLine));
         painter->drawRoundedRect(card, 12, 12);
 
+        const QRect faceSlot(int(card.left() + 18), int(card.top() + 19), 44, 44);
         const QPixmap face = account->getFace(64, 64);
         if (!face.isNull())
-            painter->drawPixmap(QRect(int(card.left() + 18), int(card.top() + 19), 44, 44), face);
+            painter->drawPixmap(faceSlot, face);
+        else
+            // No skin yet (a local profile, an account without a game
+            // profile): the picture the other account lists show for it.
+            QIcon::fromTheme(QStringLiteral("noaccount")).paint(painter, faceSlot);
 
         QFont font = option.font;
         font.setWeight(QFont::Weight(700));

@@ -9,7 +9,6 @@ namespace Quorvale::Studio {
 namespace {
 
 constexpr int kShownBars = 12;
-constexpr int kNameLength = 12;
 
 }  // namespace
 
@@ -50,9 +49,26 @@ QList<BenchmarkBar> benchmarkBars(const QList<BenchmarkEntry>& entries, const QS
         const double height = (h - 65) * entry.averageFps / maximum;
         const double top = (h - 35) - height;
         bars.append({ QRectF(x, top, slot - 12, height), QRectF(x, h - 30, slot - 8, 25), QRectF(x, top - 24, slot - 8, 22),
-                      QString::number(entry.averageFps, 'f', 1), entry.name.left(kNameLength) });
+                      QString::number(entry.averageFps, 'f', 1), entry.name });
     }
     return bars;
+}
+
+QString benchmarkLabel(const QString& name, const QFontMetricsF& metrics, qreal width)
+{
+    return metrics.elidedText(name, Qt::ElideRight, width);
+}
+
+QString benchmarkSummary(const QList<BenchmarkEntry>& entries)
+{
+    QStringList lines;
+    const qsizetype shown = std::min<qsizetype>(entries.size(), kShownBars);
+    for (qsizetype i = entries.size() - shown; i < entries.size(); ++i) {
+        const BenchmarkEntry& entry = entries.at(i);
+        lines << QStringLiteral("%1: %2 FPS").arg(entry.name.isEmpty() ? QStringLiteral("(no name)") : entry.name,
+                                                  QString::number(entry.averageFps, 'f', 1));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace Quorvale::Studio

@@ -34,7 +34,7 @@ void BenchmarkChart::paintEvent(QPaintEvent*)
         path.addRoundedRect(bar.bar, 5, 5);
         painter.fillPath(path, accent);
         painter.drawText(bar.valueBox, Qt::AlignCenter, bar.value);
-        painter.drawText(bar.nameBox, Qt::AlignCenter, bar.name);
+        painter.drawText(bar.nameBox, Qt::AlignCenter, benchmarkLabel(bar.name, QFontMetricsF(painter.font()), bar.nameBox.width()));
     }
 }
 

@@ -123,6 +123,12 @@ ToolDialog* buildGallery(const StudioContext& services, QWidget* parent, Minecra
             state->itemsByPath.insert(file.absoluteFilePath(), item);
             list->addItem(item);
         }
+        // Cells as wide as the longest name: a file name cut before its
+        // extension was the rule, not the exception.
+        int width = thumbnailSize.width() + 24;
+        for (int row = 0; row < list->count(); ++row)
+            width = qMax(width, list->fontMetrics().horizontalAdvance(list->item(row)->text()) + 24);
+        list->setGridSize(QSize(width, list->gridSize().height()));
     };
     refill();
     QObject::connect(favoritesOnly, &QCheckBox::toggled, dialog, refill);

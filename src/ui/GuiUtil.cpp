@@ -152,6 +152,20 @@ public:
             m_view->setMinimumHeight(needed);
             m_set = needed;
         }
+        if (header && header->orientation() == Qt::Horizontal)
+            keepColumnsShown(header);
+        // A list of rows is one column as wide as the list.
+        if (const auto* rowsList = qobject_cast<QListView*>(m_view);
+            rowsList && rowsList->viewMode() == QListView::ListMode && rowsList->flow() == QListView::TopToBottom) {
+            int width = 2 * m_view->frameWidth() + stretchedColumnRoom(nullptr, rowsList->modelColumn()) + spacing;
+            if (m_view->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+                width += m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
+            const int current = m_view->minimumWidth();
+            if (width > current || (current == m_widthSet && width != current)) {
+                m_view->setMinimumWidth(width);
+                m_widthSet = width;
+            }
+        }
         // A grid of tiles holds as many side by side as a list holds rows.
         const auto* grid = qobject_cast<QListView*>(m_view);
         if (grid && grid->flow() == QListView::LeftToRight && grid->isWrapping()) {
@@ -192,6 +206,75 @@ public:
     }
 
 private:
+    // The width a column that stretches with the view (or a list of rows)
+    // needs: sixteen characters of its rows' text (or all of it) beside what
+    // each row draws around it.
+    int stretchedColumnRoom(const QHeaderView* header, int column) const
+    {
+        QAbstractItemModel* model = m_view->model();
+        const QModelIndex root = m_view->rootIndex();
+        const QFontMetrics metrics = m_view->fontMetrics();
+        const int sixteenCharacters = 16 * metrics.horizontalAdvance(QLatin1Char('x'));
+        const int margin = m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
+        int room = header ? header->minimumSectionSize() : 0;
+        const int rows = model ? qMin(model->rowCount(root), 20) : 0;
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex index = model->index(row, column, root);
+            const int text = metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString());
+            int around = 2 * margin;
+            if (!index.data(Qt::DecorationRole).isNull())
+                around += m_view->iconSize().isValid() ? m_view->iconSize().width() + 2 * margin
+                                                       : m_view->style()->pixelMetric(QStyle::PM_SmallIconSize) + 2 * margin;
+            if (index.data(Qt::CheckStateRole).isValid())
+                around += m_view->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 2 * margin;
+            room = qMax(room, around + qMin(text, sixteenCharacters));
+        }
+        if (const auto* tree = qobject_cast<const QTreeView*>(m_view); tree && column == 0 && tree->rootIsDecorated())
+            room += tree->indentation();
+        return room;
+    }
+
+    // A list whose columns stretch keeps a minimum width at which those
+    // columns still show their rows' names; the other columns keep theirs.
+    void keepColumnsShown(const QHeaderView* header)
+    {
+        if (!m_sectionsWatched) {
+            m_sectionsWatched = true;
+            connect(header, &QHeaderView::sectionResized, this, &RowsFloor::schedule);
+        }
+        int width = 2 * m_view->frameWidth();
+        if (m_view->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+            width += m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
+        if (const auto* table = qobject_cast<const QTableView*>(m_view); table && !table->verticalHeader()->isHidden())
+            width += qMax(table->verticalHeader()->width(), table->verticalHeader()->sizeHint().width());
+        // The last section shown takes what is left when the header says so.
+        int last = -1;
+        for (int visual = header->count() - 1; visual >= 0 && last < 0; --visual)
+            if (!header->isSectionHidden(header->logicalIndex(visual)))
+                last = header->logicalIndex(visual);
+        // The stretching columns share what is left equally: each gets the
+        // room the most demanding of them needs.
+        int stretching = 0;
+        int room = 0;
+        for (int section = 0; section < header->count(); ++section) {
+            if (header->isSectionHidden(section))
+                continue;
+            if (header->sectionResizeMode(section) == QHeaderView::Stretch || (section == last && header->stretchLastSection())) {
+                ++stretching;
+                room = qMax(room, stretchedColumnRoom(header, section));
+            } else {
+                width += header->sectionSize(section);
+            }
+        }
+        width += stretching * room;
+        const bool stretches = stretching > 0;
+        const int current = m_view->minimumWidth();
+        if (stretches && (width > current || (current == m_widthSet && width != current))) {
+            m_view->setMinimumWidth(width);
+            m_widthSet = width;
+        }
+    }
+
     void schedule()
     {
         if (m_scheduled)
@@ -210,7 +293,9 @@ private:
     QPointer<QAbstractItemModel> m_model;
     int m_rows;
     int m_set = -1;
+    int m_widthSet = -1;
     bool m_scheduled = false;
+    bool m_sectionsWatched = false;
 };
 
 class ContentFloor : public QObject {
@@ -551,6 +636,17 @@ void keepContentShown(QWidget* window)
     auto* floor = new ContentFloor(window);
     floor->setObjectName(name);
     window->installEventFilter(floor);
+}
+
+void insetPage(QWidget* page)
+{
+    const QStyle* style = page->style();
+    // A form that keeps its right margin keeps the room for a scroll bar there.
+    const bool ownRight = page->layout() && page->layout()->contentsMargins().right() > 0;
+    page->setContentsMargins(style->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, page),
+                             style->pixelMetric(QStyle::PM_LayoutTopMargin, nullptr, page),
+                             ownRight ? 0 : style->pixelMetric(QStyle::PM_LayoutRightMargin, nullptr, page),
+                             style->pixelMetric(QStyle::PM_LayoutBottomMargin, nullptr, page));
 }
 
 QScrollArea* scrollingArea(QWidget* content, QWidget* parent)

@@ -88,6 +88,12 @@ void keepRowsShown(QAbstractItemView* view, int rows = 3);
 // twenty characters on three lines, lists and boxes added later included.
 void keepContentShown(QWidget* window);
 
+// Gives a page whose form has no outer margins the style's usual room on the
+// left, top and bottom (and on the right where its layout keeps none), so its
+// text and group titles stand off the border of the window's page area as
+// every other page's do.
+void insetPage(QWidget* page);
+
 // A frameless scroll area around content that is taller or wider than the
 // room a small window gives it, so its controls keep their size hints. The
 // area takes no focus: Tab goes to the controls inside, and it scrolls to them.

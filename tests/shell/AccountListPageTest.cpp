@@ -9,6 +9,7 @@
 #include "support/InstalledShellContext.h"
 #include "support/DialogAnswers.h"
 #include "support/NestedLoop.h"
+#include "support/TestFiles.h"
 #include "ui/dialogs/AccountSignIn.h"
 #include "ui/dialogs/ChooseOfflineNameDialog.h"
 #include "ui/dialogs/MSALoginDialog.h"
@@ -18,6 +19,8 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTimer>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -358,6 +361,22 @@ private slots:
         m_accounts->addAccount(offline ? MinecraftAccount::createOffline("Local") : microsoft("One"));
         if (isDefault)
             m_accounts->setDefaultAccount(m_accounts->at(0));
+        // An icon theme of one picture: the face slot's stand-in.
+        QTemporaryDir icons;
+        QVERIFY(icons.isValid());
+        QDir().mkpath(icons.filePath("cards/scalable"));
+        QVERIFY(TestFiles::write(icons.filePath("cards/index.theme"),
+                                 "[Icon Theme]\nName=Cards\nDirectories=scalable\n\n[scalable]\nSize=48\nType=Scalable\nMinSize=16\nMaxSize=256\n"));
+        QVERIFY(TestFiles::write(icons.filePath("cards/scalable/noaccount.svg"),
+                                 "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24'><rect width='24' height='24' fill='#ff00ff'/></svg>"));
+        const QStringList paths = QIcon::themeSearchPaths();
+        const QString theme = QIcon::themeName();
+        QIcon::setThemeSearchPaths({ icons.path() });
+        QIcon::setThemeName("cards");
+        const auto restoreTheme = qScopeGuard([&] {
+            QIcon::setThemeSearchPaths(paths);
+            QIcon::setThemeName(theme);
+        });
         AccountListPage page(installedShellContext());
         auto* view = page.findChild<VersionListView*>("listView");
         auto* delegate = view->itemDelegate();
@@ -383,6 +402,9 @@ private slots:
         QCOMPARE(plain.pixelColor(2, 2), QColor(Qt::black));
         QVERIFY(plain.pixelColor(60, 80) != QColor(Qt::black));
         QVERIFY(plain.pixelColor(300, 20) != selected.pixelColor(300, 20));
+        // The face slot is never left empty: an account without a face yet
+        // shows the no-account picture there, a face shows itself.
+        QVERIFY2(plain.pixelColor(45, 46) != plain.pixelColor(405, 50), qPrintable(plain.pixelColor(45, 46).name()));
         QVERIFY2(AccountListPage::cardDetailLine(index).startsWith(detail), qPrintable(AccountListPage::cardDetailLine(index)));
         QCOMPARE(AccountListPage::cardDetailLine(index).endsWith("ACTIVE"), isDefault);
     }

@@ -113,7 +113,8 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("long name cut to twelve") << "averylongcapturename.csv" << "averylongcap";
+        // Cut to the room it is drawn in when painted, not here.
+        QTest::newRow("long name kept whole") << "averylongcapturename.csv" << "averylongcapturename.csv";
         QTest::newRow("twelve kept") << "abcdefgh.csv" << "abcdefgh.csv";
         QTest::newRow("nameless") << "" << "";
     }

@@ -103,6 +103,46 @@ private slots:
         QCOMPARE(benchmarkChartFlatten(chart->entries), QStringList{});
     }
 
+    // A label that does not fit over its bar is cut at its end with an
+    // ellipsis, never in the middle of a clipped box; the whole names are
+    // in the chart's tool tip and accessible description.
+    void labelsShowWholeNamesOrSayTheyAreCut_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("wide chart, longer than twelve") << 900 << "spawn-default.csv" << true;
+        QTest::newRow("wide chart, short") << 900 << "run1.csv" << true;
+        QTest::newRow("narrow chart") << 330 << "spawn-default.csv" << false;
+        QTest::newRow("very long name") << 900 << "nether-shaders-ultra-long-name-for-the-record.csv" << false;
+    }
+    void labelsShowWholeNamesOrSayTheyAreCut()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, name);
+        QFETCH(bool, whole);
+        QByteArray file;
+        for (const QString& other : { QStringLiteral("a.csv"), name, QStringLiteral("b.csv"), QStringLiteral("c.csv"), QStringLiteral("d.csv") })
+            file += block(other, 60);
+        fixtures::writeFile(benchmarks(), file);
+        const auto page = Quorvale::Studio::makeBenchmarkPage(installedStudioContext(), nullptr, m_library->instance("alpha"));
+        auto* chart = page->findChild<BenchmarkChart*>();
+        QVERIFY(chart);
+        const QFontMetricsF metrics(chart->font());
+        const auto bars = Quorvale::Studio::benchmarkBars(chart->entries, QSizeF(width, 300));
+        QCOMPARE(bars.size(), 5);
+        const QString label = Quorvale::Studio::benchmarkLabel(bars.at(1).name, metrics, bars.at(1).nameBox.width());
+        QVERIFY2(metrics.horizontalAdvance(label) <= bars.at(1).nameBox.width(), qPrintable(label));
+        if (whole) {
+            QCOMPARE(label, name);
+        } else {
+            QVERIFY2(label.endsWith(QChar(0x2026)), qPrintable(label));
+            QVERIFY(name.startsWith(label.chopped(1)));
+        }
+        QVERIFY2(chart->toolTip().split('\n').contains(name + ": 60.0 FPS"), qPrintable(chart->toolTip()));
+        QCOMPARE(chart->accessibleDescription(), chart->toolTip());
+    }
+
     void importOpensTheInstanceStudio()
     {
         const auto page = Quorvale::Studio::makeBenchmarkPage(installedStudioContext(), nullptr, m_library->instance("alpha"));

@@ -87,6 +87,10 @@ struct CopyInstanceDialog::Form {
         dialog->setWindowIcon(QIcon(QStringLiteral(":/icons/toolbar/copy")));
         verticalLayout = new QVBoxLayout(dialog);
         verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+        // Room between the sections and around them: the style's small
+        // defaults packed the options edge to edge.
+        verticalLayout->setContentsMargins(16, 16, 16, 16);
+        verticalLayout->setSpacing(10);
 
         auto* iconBtnLayout = new QHBoxLayout();
         iconBtnLayout->setObjectName(QStringLiteral("iconBtnLayout"));

@@ -72,12 +72,17 @@ struct CreateShortcutDialog::Form {
         dialog->resize(450, 370);
         verticalLayout = new QVBoxLayout(dialog);
         verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+        // Room between the sections and around them: the style's small
+        // defaults packed the options edge to edge.
+        verticalLayout->setContentsMargins(16, 16, 16, 16);
+        verticalLayout->setSpacing(10);
 
         auto* iconBtnLayout = new QHBoxLayout();
         iconBtnLayout->setObjectName(QStringLiteral("iconBtnLayout"));
         iconButton = make<QToolButton>(dialog, "iconButton");
         iconButton->setIcon(QIcon(QStringLiteral(":/icons/instances/grass")));
         iconButton->setIconSize(QSize(80, 80));
+        iconBtnLayout->setSpacing(12);
         iconBtnLayout->addWidget(iconButton);
         auto* iconBtnGridLayout = new QGridLayout();
         iconBtnGridLayout->setObjectName(QStringLiteral("iconBtnGridLayout"));

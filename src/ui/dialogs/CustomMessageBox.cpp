@@ -10,11 +10,12 @@ QMessageBox* makeSelectableMessageBox(QWidget* parent, const QString& title, con
     box->setObjectName(QStringLiteral("selectableMessageBox"));
     box->setWindowTitle(title);
     box->setText(text);
-    box->setIcon(icon);
     box->setStandardButtons(buttons);
     box->setDefaultButton(defaultButton);
-    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
-                                 | Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    box->setIcon(icon);
+    // Selectable with the mouse only: keyboard selection would give the text
+    // a blinking cursor of its own, as if it could be typed into.
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     if (checkBox)
         box->setCheckBox(checkBox);
     return box;

@@ -139,6 +139,9 @@ void AppearanceWidget::Form::setup(QWidget* w)
     sliderGrid->setContentsMargins(0, 0, 0, 0);
     catOpacitySlider = appearanceWidgetNamed(new QSlider(Qt::Horizontal, sliderBox), "catOpacitySlider");
     catOpacitySlider->setRange(0, 100);
+    // Long enough to set a share with some care: at its size hint it was
+    // barely wider than the two end labels. Its box still holds it to 300.
+    catOpacitySlider->setMinimumWidth(qMin(300, 30 * catOpacitySlider->fontMetrics().horizontalAdvance(QLatin1Char('x'))));
     catOpacitySlider->setAccessibleName(QCoreApplication::translate("AppearanceWidget", "Cat opacity"));
     label_4 = appearanceWidgetNamed(new QLabel(sliderBox), "label_4");
     label_5 = appearanceWidgetNamed(new QLabel(sliderBox), "label_5");

@@ -38,9 +38,11 @@ private slots:
         QVERIFY(label);
         const auto flags = label->textInteractionFlags();
         QVERIFY(flags.testFlag(Qt::TextSelectableByMouse));
-        QVERIFY(flags.testFlag(Qt::TextSelectableByKeyboard));
         QVERIFY(flags.testFlag(Qt::LinksAccessibleByMouse));
         QVERIFY(flags.testFlag(Qt::LinksAccessibleByKeyboard));
+        // No text cursor of its own: the text is read, not edited.
+        QVERIFY(!flags.testFlag(Qt::TextSelectableByKeyboard));
+        QCOMPARE(int(flags), 13);
         QVERIFY(!box->checkBox());
     }
 

@@ -394,13 +394,11 @@ private slots:
             QCOMPARE(rows[1]->findChild<QProgressBar*>("progressBar")->value(), 1073741823);
             // Past its total (a download longer than announced) and below zero:
             // the bar stays in range instead of overflowing.
+            auto* secondBar = rows[1]->findChild<QProgressBar*>("progressBar");
             emit task.stepProgress(step(second, 25, 10, TaskStepState::Running));
-            endTurn();
-            QCOMPARE(rows[1]->findChild<QProgressBar*>("progressBar")->value(), 2147483647);
+            QTRY_COMPARE(secondBar->value(), 2147483647);
             emit task.stepProgress(step(second, -5, 10, TaskStepState::Running));
-            endTurn();
-            QCOMPARE(rows[1]->findChild<QProgressBar*>("progressBar")->value(), 0);
-            emit task.stepProgress(step(second, 5, 10, TaskStepState::Running));
+            QTRY_COMPARE(secondBar->value(), 0);
 
             QPointer<SubTaskProgressBar> firstRow(rows[0]), secondRow(rows[1]);
             emit task.stepProgress(step(first, 10, 10, TaskStepState::Succeeded));

@@ -30,6 +30,7 @@
 #include "appearance/AmbientFilter.h"
 #include "appearance/Appearance.h"
 #include "appearance/AppearanceStudio.h"
+#include "instances/IconList.h"
 #include "instances/InstanceList.h"
 #include "ui/instanceview/InstanceProxyModel.h"
 #include "ui/instanceview/InstanceView.h"
@@ -140,10 +141,15 @@ QWidget* iconList(ThemeManager&)
                               "quiltmc", "neoforged", "forge", "modrinth", "flame", "minecraft", "discord" })
         list->addItem(new QListWidgetItem(QIcon::fromTheme(QString::fromLatin1(name)), QString::fromLatin1(name)));
     list->setViewMode(QListView::IconMode);
-    list->setGridSize(QSize(100, 72));
     list->setSpacing(6);
+    // Each cell as wide as the longest name: the shot is of the icons and
+    // their names, none cut.
+    int widest = 100;
+    for (int row = 0; row < list->count(); ++row)
+        widest = qMax(widest, list->fontMetrics().horizontalAdvance(list->item(row)->text()) + 2 * list->spacing() + 24);
+    list->setGridSize(QSize(widest, 72));
     list->setCurrentRow(1);
-    list->resize(560, 340);
+    list->resize(5 * widest + 30, 4 * 72 + 30);
     return list;
 }
 
@@ -702,6 +708,10 @@ struct Session {
     QTemporaryDir data;
     QString previous = QDir::currentPath();
     INISettingsObject store{ data.filePath("quorvale.cfg") };
+    // The built-in instance icons, as the application has them: the dialogs
+    // that show an instance's icon draw it from here.
+    IconList icons{ { QStringLiteral(":/icons/zentrik/scalable/instances/"), QStringLiteral(":/icons/zentrik/128x128/instances/") },
+                    data.filePath("icons") };
     TestServices services;
     std::optional<InstanceServices::Scoped> installed;
     std::optional<ThemeManager> manager;
@@ -719,6 +729,7 @@ struct Session {
         store.registerSetting("CatOpacity", 100);
         store.registerSetting("CatFit", QStringLiteral("fit"));
         services.global = &store;
+        services.iconList = &icons;
         installed.emplace(&services);
         writeFixtureTheme();
         manager.emplace(&store);

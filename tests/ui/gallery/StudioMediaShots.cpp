@@ -8,7 +8,6 @@
 #include "studio/StudioScreenshots.h"
 #include "studio/StudioServices.h"
 #include "studio/StudioSkins.h"
-#include "studio/ThumbnailCache.h"
 #include "studio/ToolDialog.h"
 #include "support/TestFiles.h"
 #include "support/InstalledStudioContext.h"
@@ -67,12 +66,23 @@ MinecraftInstance* mediaInstance()
     return instance.get();
 }
 
-// Waits (bounded) until the gallery's thumbnails have arrived, so the shot shows them.
+// Waits (bounded) until every thumbnail of the gallery shows, so the shot has
+// them all. Decoded is not shown yet: the page puts the last ones on their
+// items a moment later, in one pass, and a shot taken between the two missed
+// them.
 QWidget* settled(Quorvale::Studio::ToolDialog* page)
 {
-    auto* cache = page->findChild<Quorvale::Studio::ThumbnailCache*>();
-    const QDeadlineTimer deadline(5000);
-    while (cache && cache->pendingCountForTests() > 0 && !deadline.hasExpired())
+    auto* list = page->findChild<QListWidget*>("screenshotList");
+    const auto allShown = [list] {
+        for (int row = 0; list && row < list->count(); ++row) {
+            const QImage icon = list->item(row)->icon().pixmap(list->iconSize()).toImage();
+            if (icon.isNull() || icon.pixelColor(icon.width() / 2, icon.height() / 2).alpha() == 0)
+                return false;
+        }
+        return true;
+    };
+    const QDeadlineTimer deadline(10000);
+    while (!allShown() && !deadline.hasExpired())
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     return page;
 }

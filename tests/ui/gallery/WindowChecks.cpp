@@ -12,11 +12,15 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeView>
@@ -62,6 +66,8 @@ QString describe(const QWidget* widget)
         text = button->text();
     else if (const auto* label = qobject_cast<const QLabel*>(widget))
         text = label->text();
+    else if (const auto* box = qobject_cast<const QGroupBox*>(widget))
+        text = box->title();
     text = text.left(40).simplified();
     return QStringLiteral("%1 \"%2\" %3").arg(QString::fromLatin1(widget->metaObject()->className()),
                                                 widget->objectName(), text);
@@ -158,6 +164,81 @@ std::pair<int, int> listRowsShown(const QAbstractItemView* view)
     return { shown, qMin(needed, counted) };
 }
 
+QString shownText(const QWidget* widget);
+
+// How much of each item's text the rows in view show: a tile's whole name,
+// a row's first sixteen characters (or all of it) beside what a plain item
+// draws around its text. Returns a line per column (or list) that cuts more.
+QStringList cutItemTexts(const QAbstractItemView* view)
+{
+    const QAbstractItemModel* model = view->model();
+    if (!model || model->rowCount(view->rootIndex()) == 0)
+        return {};
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    const auto* list = qobject_cast<const QListView*>(view);
+    const bool iconMode = list && list->viewMode() == QListView::IconMode;
+    const int columns = tree ? model->columnCount(view->rootIndex()) : 1;
+    const QRect room = view->viewport()->rect();
+    const QFontMetrics metrics = view->fontMetrics();
+    const int sixteenCharacters = 16 * metrics.horizontalAdvance(QLatin1Char('x'));
+    const QStyle* style = view->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const int smallIcon = style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+    const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view);
+    QStringList cut;
+    for (int column = 0; column < columns; ++column) {
+        if (tree && tree->isColumnHidden(column))
+            continue;
+        const int rows = qMin(model->rowCount(view->rootIndex()), 20);
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex index = model->index(row, tree ? column : 0, view->rootIndex());
+            const QString text = index.data(Qt::DisplayRole).toString();
+            // The part the view shows: a column beyond its right edge is cut there.
+            const QRect rect = view->visualRect(index).intersected(room);
+            if (text.isEmpty() || rect.isEmpty())
+                continue;
+            const int textWidth = metrics.horizontalAdvance(text);
+            // A tile's name under its icon shows whole; a row's text at least
+            // its first sixteen characters beside the margins, icon and check box.
+            int needed = 2 * margin + textWidth;
+            if (!iconMode) {
+                if (!index.data(Qt::DecorationRole).isNull())
+                    needed += (view->iconSize().isValid() ? view->iconSize().width() : smallIcon) + 2 * margin;
+                if (index.data(Qt::CheckStateRole).isValid())
+                    needed += indicator + 2 * margin;
+                needed -= textWidth - qMin(textWidth, sixteenCharacters);
+            }
+            if (rect.width() + 1 < needed) {
+                cut << QStringLiteral("column %1 cuts \"%2\" to %3 of the %4 px it needs")
+                           .arg(column)
+                           .arg(text.left(30))
+                           .arg(rect.width())
+                           .arg(needed);
+                break;
+            }
+        }
+    }
+    return cut;
+}
+
+// A label's text or a group box's title that starts against the left edge
+// of the page area it is shown in, with no room between them.
+bool flushWithPageArea(const QWidget* widget, const QWidget* window)
+{
+    const auto* label = qobject_cast<const QLabel*>(widget);
+    if (!qobject_cast<const QGroupBox*>(widget) && !(label && !shownText(widget).isEmpty()))
+        return false;
+    // A centred or right-aligned text stands off the edge by itself.
+    if (label && (label->alignment() & (Qt::AlignHCenter | Qt::AlignRight)))
+        return false;
+    for (const QWidget* parent = widget->parentWidget(); parent && parent != window; parent = parent->parentWidget()) {
+        if (parent->objectName() != QLatin1String("quorvaleSettingsCanvas"))
+            continue;
+        return widget->mapTo(parent, QPoint(0, 0)).x() - parent->contentsRect().left() < 4;
+    }
+    return false;
+}
+
 QString shownText(const QWidget* widget)
 {
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
@@ -251,7 +332,14 @@ QStringList layoutProblems(QWidget* window)
             const auto [rows, needed] = listRowsShown(view);
             if (rows < needed)
                 problems << QStringLiteral("%1 shows %2 whole rows of the %3 it needs").arg(describe(widget)).arg(rows).arg(needed);
+            for (const QString& cut : cutItemTexts(view))
+                problems << describe(widget) + QStringLiteral(" ") + cut;
         }
+    }
+    // Group boxes are no controls of their own, but their titles are text.
+    for (const QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->isVisibleTo(window) && widget->window() == window && flushWithPageArea(widget, window))
+            problems << QStringLiteral("%1 starts against the left edge of the page area").arg(describe(widget));
     }
     return problems;
 }

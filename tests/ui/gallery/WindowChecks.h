@@ -21,7 +21,11 @@ QSize minimumWindowSize(const QWidget* window);
 // (a wrapped text as tall as its lines at its width), controls with text
 // that their parents cut off, fields narrower than ten characters (or what
 // they hold), text boxes with less room than twenty characters on three
-// lines, and lists that show fewer than three whole rows (or all they have).
+// lines, lists that show fewer than three whole rows (or all they have),
+// tiles of an icon list that cut their names, list rows and columns that
+// show fewer than sixteen characters of their text (or all of it), and labels
+// and group titles that start against the left edge of the page area of a
+// paged window.
 QStringList layoutProblems(QWidget* window);
 
 // Lets the shown window take the size it was given and its layouts settle:

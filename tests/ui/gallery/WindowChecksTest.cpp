@@ -2,6 +2,8 @@
 #include "WindowChecks.h"
 
 #include <QApplication>
+#include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,6 +13,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -103,6 +106,38 @@ private slots:
             list->setGeometry(0, 0, 200, (fault ? row * 3 / 2 : row * 3) + 2 * list->frameWidth());
             return list;
         }) << "javaList";
+        // The name column takes what the sized columns leave: two letters
+        // and an ellipsis.
+        QTest::newRow("list column cutting its names") << Plant([](QWidget* window, bool fault) {
+            auto* list = new QTreeWidget(window);
+            list->setObjectName(QStringLiteral("packList"));
+            list->setHeaderLabels({ QStringLiteral("Name"), QStringLiteral("Last Modified") });
+            list->addTopLevelItem(new QTreeWidgetItem({ QStringLiteral("More_Villages"), QStringLiteral("28 Dec 2026 03:24:52") }));
+            list->header()->setStretchLastSection(false);
+            list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+            list->header()->resizeSection(1, 160);
+            list->setGeometry(0, 0, fault ? 200 : 380, 200);
+            return list;
+        }) << "packList";
+        // Tiles narrower than the icon names under them.
+        QTest::newRow("icon list cutting its labels") << Plant([](QWidget* window, bool fault) {
+            auto* list = new QListWidget(window);
+            list->setObjectName(QStringLiteral("iconList"));
+            list->setViewMode(QListView::IconMode);
+            list->addItems({ "unknown_server", "resourcepacks", "dialog-warning" });
+            list->setGridSize(QSize(fault ? 64 : 150, 60));
+            list->setGeometry(0, 0, 380, 200);
+            return list;
+        }) << "iconList";
+        // A paged window's page whose text starts on the border of its area.
+        QTest::newRow("text against the page area's edge") << Plant([](QWidget* window, bool fault) {
+            auto* canvas = new QFrame(window);
+            canvas->setObjectName(QStringLiteral("quorvaleSettingsCanvas"));
+            canvas->setGeometry(0, 0, 360, 120);
+            auto* label = new QLabel(QStringLiteral("This only applies to the launcher."), canvas);
+            label->setGeometry(fault ? 0 : 10, 10, label->sizeHint().width(), label->sizeHint().height());
+            return canvas;
+        }) << "This only applies";
     }
     void checksSeeSmallWindowFaults()
     {

@@ -7,8 +7,12 @@
 #include "appearance/Appearance.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QIcon>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -191,6 +195,83 @@ private slots:
         theme.apply(false);
         QCOMPARE(QApplication::palette().color(QPalette::Window), QPalette(Qt::green).color(QPalette::Window));
         QCOMPARE(qApp->styleSheet(), QString());
+    }
+
+    // A disabled icon is clearly fainter than the enabled one in every look
+    // and icon colour: a white line icon on the dark look stayed light grey.
+    void disabledIconsFade_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QColor>("ink");
+        QTest::newRow("white icon, dark look") << true << QColor(Qt::white);
+        QTest::newRow("black icon, bright look") << false << QColor(Qt::black);
+        QTest::newRow("blue icon, dark look") << true << QColor(0x1c, 0x7e, 0xd6);
+    }
+    void disabledIconsFade()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QColor, ink);
+        std::unique_ptr<ITheme> theme = dark ? std::unique_ptr<ITheme>(new DarkTheme) : std::unique_ptr<ITheme>(new BrightTheme);
+        theme->apply(false);
+        QPixmap drawing(32, 32);
+        drawing.fill(Qt::transparent);
+        {
+            QPainter painter(&drawing);
+            painter.fillRect(QRect(8, 8, 16, 16), ink);
+        }
+        const QIcon icon(drawing);
+        const QImage normal = icon.pixmap(QSize(32, 32), 1.0, QIcon::Normal).toImage();
+        const QImage disabled = icon.pixmap(QSize(32, 32), 1.0, QIcon::Disabled).toImage();
+        QCOMPARE(normal.pixelColor(16, 16), ink);
+        // Faded: what the eye sees over the window is at most half as far from it.
+        const QColor window = QApplication::palette().color(QPalette::Window);
+        const auto distance = [&window](const QColor& colour) {
+            const double a = colour.alphaF();
+            return std::abs(colour.redF() * a + window.redF() * (1 - a) - window.redF())
+                 + std::abs(colour.greenF() * a + window.greenF() * (1 - a) - window.greenF())
+                 + std::abs(colour.blueF() * a + window.blueF() * (1 - a) - window.blueF());
+        };
+        QVERIFY2(distance(disabled.pixelColor(16, 16)) <= distance(ink) / 2,
+                 qPrintable(disabled.pixelColor(16, 16).name(QColor::HexArgb)));
+        // Where the drawing is empty it stays empty.
+        QCOMPARE(disabled.pixelColor(2, 2).alpha(), 0);
+    }
+
+    // The critical message-box icon is red whatever single colour the icon
+    // theme draws in; the others keep the theme's own colour.
+    void criticalIconIsRed()
+    {
+        QTemporaryDir icons;
+        QVERIFY(icons.isValid());
+        QDir().mkpath(icons.filePath("grey/scalable"));
+        {
+            QFile index(icons.filePath("grey/index.theme"));
+            QVERIFY(index.open(QIODevice::WriteOnly));
+            index.write("[Icon Theme]\nName=Grey\nDirectories=scalable\n\n[scalable]\nSize=48\nType=Scalable\nMinSize=16\nMaxSize=256\n");
+        }
+        const QByteArray square = R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">)"
+                                   R"(<rect x="3" y="3" width="18" height="18" fill="#8a8f98"/></svg>)";
+        for (const char* name : { "error.svg", "dialog-warning.svg" }) {
+            QFile file(icons.filePath(QStringLiteral("grey/scalable/") + name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(square);
+        }
+        const QStringList paths = QIcon::themeSearchPaths();
+        const QString name = QIcon::themeName();
+        QIcon::setThemeSearchPaths({ icons.path() });
+        QIcon::setThemeName("grey");
+        DarkTheme theme;
+        theme.apply(false);
+        const auto centre = [](QStyle::StandardPixmap kind) {
+            return QApplication::style()->standardIcon(kind).pixmap(QSize(48, 48), 1.0).toImage().pixelColor(24, 24);
+        };
+        const QColor critical = centre(QStyle::SP_MessageBoxCritical);
+        const QColor warning = centre(QStyle::SP_MessageBoxWarning);
+        QIcon::setThemeSearchPaths(paths);
+        QIcon::setThemeName(name);
+        QVERIFY2(critical.red() > 2 * critical.green() && critical.red() > 2 * critical.blue(), qPrintable(critical.name()));
+        QCOMPARE(critical.alpha(), 255);
+        QCOMPARE(warning, QColor("#8a8f98"));
     }
 };
 

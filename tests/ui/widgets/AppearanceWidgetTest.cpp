@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QLabel>
+#include <QSlider>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -143,6 +145,22 @@ private slots:
         AppearanceWidget widget({ .settings = installedUiServices().settings }, false);
         widget.applySettings();
         QCOMPARE(m_settings->get(key).toString(), written.toString());
+    }
+
+    // The opacity slider has room to be set with some care, in its box of
+    // at most 300 pixels; at its size hint it was little wider than the
+    // "Transparent" and "Opaque" under its ends.
+    void catOpacitySliderHasRoom()
+    {
+        AppearanceWidget widget({ .settings = installedUiServices().settings }, false);
+        widget.resize(900, 700);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        auto* slider = widget.findChild<QSlider*>(QStringLiteral("catOpacitySlider"));
+        QVERIFY(slider);
+        const auto* ends = widget.findChild<QLabel*>(QStringLiteral("label_4"));
+        QVERIFY2(slider->width() >= qMin(300, 2 * ends->sizeHint().width()), qPrintable(QString::number(slider->width())));
+        QVERIFY(slider->parentWidget()->width() <= 300);
     }
 
     void simpleModeHidesTheRest()

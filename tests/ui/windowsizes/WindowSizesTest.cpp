@@ -5,10 +5,12 @@
 #include "support/ModListFixture.h"
 
 #include "appearance/Appearance.h"
+#include "studio/StudioOptimisation.h"
 #include "studio/ToolDialog.h"
 #include "tools/InstanceStudio.h"
 #include "tools/LaunchRecovery.h"
 #include "tools/ToolRunner.h"
+#include "ui/GuiUtil.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/ChooseProviderDialog.h"
 #include "ui/dialogs/ExportToModListDialog.h"
@@ -17,7 +19,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -169,6 +173,48 @@ private slots:
         });
         QTest::newRow("instance studio") << Make([](MinecraftInstance* instance) {
             return Quorvale::buildInstanceTools(installedToolContext(), nullptr, instance, QStringLiteral("Backups"));
+        });
+        // A table whose four columns share its width: at the window's
+        // smallest they cut the setting names to three letters.
+        QTest::newRow("preset comparison") << Make([](MinecraftInstance*) {
+            return static_cast<QDialog*>(Quorvale::Studio::buildPresetComparison(nullptr));
+        });
+        // A list whose name column takes what its other columns leave, as
+        // the content pages' lists do: the names were cut to two letters.
+        QTest::newRow("name column beside sized columns") << Make([](MinecraftInstance*) {
+            auto* dialog = new QDialog;
+            GuiUtil::keepContentShown(dialog);
+            auto* layout = new QVBoxLayout(dialog);
+            auto* list = new QTreeWidget(dialog);
+            list->setObjectName(QStringLiteral("packs"));
+            list->setHeaderLabels({ QStringLiteral("Name"), QStringLiteral("Version"), QStringLiteral("Pack Format"),
+                                    QStringLiteral("Last Modified") });
+            for (const char* name : { "More_Villages", "Quiet_Nights", "Trade_Tweaks" })
+                list->addTopLevelItem(new QTreeWidgetItem(
+                    { QString::fromLatin1(name), QStringLiteral("Unknown"), QStringLiteral("48 (1.21 - 1.21.1)"),
+                      QStringLiteral("28 Dec 2026 03:24:52") }));
+            list->header()->setStretchLastSection(false);
+            list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+            for (int column = 1; column < 4; ++column)
+                list->header()->resizeSection(column, 140);
+            layout->addWidget(list);
+            return dialog;
+        });
+        // A list of accounts with their faces, as the account chooser shows
+        // them: at the window's smallest the names were cut.
+        QTest::newRow("list of names with icons") << Make([](MinecraftInstance*) {
+            auto* dialog = new QDialog;
+            GuiUtil::keepContentShown(dialog);
+            auto* layout = new QVBoxLayout(dialog);
+            auto* list = new QListWidget(dialog);
+            list->setObjectName(QStringLiteral("accounts"));
+            list->setIconSize(QSize(24, 24));
+            QPixmap face(24, 24);
+            face.fill(Qt::darkGreen);
+            for (const char* name : { "No Minecraft profile", "Steve", "Alex" })
+                list->addItem(new QListWidgetItem(QIcon(face), QString::fromLatin1(name)));
+            layout->addWidget(list);
+            return dialog;
         });
     }
     void atItsSmallest()

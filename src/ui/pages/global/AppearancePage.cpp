@@ -1,6 +1,7 @@
 #include "ui/pages/global/AppearancePage.h"
 
 #include "appearance/Appearance.h"
+#include "ui/GuiUtil.h"
 
 #include <QLayout>
 #include <QPushButton>
@@ -9,6 +10,7 @@ AppearancePage::AppearancePage(Services services, QWidget* parent)
     : AppearanceWidget({ .settings = services.settings }, false, parent)
 {
     layout()->setContentsMargins(0, 0, 6, 0);
+    GuiUtil::insetPage(this);
     // Its rows keep their size hints; the settings window scrolls the page
     // when it is smaller.
     setProperty("quorvaleScrollingPage", true);

@@ -1,6 +1,7 @@
 #include "ui/pages/global/LanguagePage.h"
 
 #include "core/settings/SettingsObject.h"
+#include "ui/GuiUtil.h"
 #include "ui/SettingsServices.h"
 #include "ui/widgets/LanguageSelectionWidget.h"
 
@@ -11,6 +12,7 @@ LanguagePage::LanguagePage(Services services, QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("languagePage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    GuiUtil::insetPage(this);
     mainWidget = new LanguageSelectionWidget({ .settings = m_services.settings }, this);
     layout->addWidget(mainWidget);
     mainWidget->retranslate();

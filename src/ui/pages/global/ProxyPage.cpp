@@ -1,6 +1,7 @@
 #include "ui/pages/global/ProxyPage.h"
 
 #include "core/settings/SettingsObject.h"
+#include "ui/GuiUtil.h"
 #include "ui/SettingsServices.h"
 
 #include <QButtonGroup>
@@ -145,6 +146,7 @@ ProxyPage::ProxyPage(Services services, QWidget* parent) : QWidget(parent), m_se
 {
     Q_ASSERT(m_services.settings);
     ui->setup(this);
+    GuiUtil::insetPage(this);
     loadSettings();
     updateEnabled();
     connect(ui->proxyGroup, &QButtonGroup::buttonClicked, this, &ProxyPage::proxyGroupChanged);

@@ -10,6 +10,7 @@
 #include "platforms/PackVersionLabel.h"
 #include "platforms/ResourceAPI.h"
 #include "ui/FileChooser.h"
+#include "ui/GuiUtil.h"
 #include "ui/pages/PageBoxes.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/DownloadCenterOpener.h"
@@ -81,6 +82,7 @@ ManagedPackPage::ManagedPackPage(BaseInstance* instance, QWidget* window, Servic
     ui->gridLayout = new QGridLayout(this);
     ui->gridLayout->setObjectName(QStringLiteral("gridLayout"));
     ui->gridLayout->setContentsMargins(0, 0, 6, 0);
+    GuiUtil::insetPage(this);
     auto* column = new QVBoxLayout;
     column->setObjectName(QStringLiteral("verticalLayout_2"));
 
