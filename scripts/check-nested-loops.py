@@ -20,7 +20,10 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 PATTERNS = [
-    (re.compile(r"(?:\.|->)exec\s*\("), "runs an event loop of its own (exec)"),
+    (re.compile(r"(?:\.|->|::|(?<![\w.>:]))exec\s*\("), "runs an event loop of its own (exec)"),
+    (re.compile(r"\bQFileDialog::get\w+\s*\(|\bQInputDialog::get\w+\s*\(|\bQColorDialog::getColor\s*\(|"
+                r"\bQFontDialog::getFont\s*\(|\bQMessageBox::(?:critical|warning|information|question|about)\s*\("),
+     "runs a static dialog's event loop"),
     (re.compile(r"\bQEventLoop\b"), "runs an event loop of its own (QEventLoop)"),
     (re.compile(r"\bprocessEvents\s*\("), "runs the event loop from inside a call (processEvents)"),
     (re.compile(r"\bwaitForFinished\s*\("), "waits for other work (waitForFinished)"),
