@@ -44,6 +44,7 @@ phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORV
 phase layers python3 scripts/check-layers.py
 phase "file sizes" python3 scripts/check-file-sizes.py
 phase "service lookups" python3 scripts/check-service-lookups.py
+phase "nested loops" python3 scripts/check-nested-loops.py
 # run.sh builds the program's target alone: it must make every file the
 # program needs at run time. Reads the build graph; takes a second.
 phase "run-time files" scripts/check-runtime-files.sh "$build"

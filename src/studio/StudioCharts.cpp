@@ -33,15 +33,15 @@ std::unique_ptr<ToolDialog> makeBenchmarkPage(const StudioContext& services, QWi
     read->setObjectName(QStringLiteral("quorvaleBenchmarkRead"));
     QObject::connect(read, &QFutureWatcher<QString>::finished, chart, [chart, read] {
         chart->entries = parseBenchmarks(read->result());
+        // The labels above the bars may be cut: the whole names are read here.
+        chart->setToolTip(benchmarkSummary(chart->entries));
+        chart->setAccessibleDescription(chart->toolTip());
         chart->update();
         read->deleteLater();
     });
     read->setFuture(QtConcurrent::run(workerPool(), [root = instance->instanceRoot()] {
         return readTail(root + QStringLiteral("/.quorvale/benchmarks.txt"), kBenchmarkTail, root);
     }));
-    // The labels above the bars may be cut: the whole names are read here.
-    chart->setToolTip(benchmarkSummary(chart->entries));
-    chart->setAccessibleDescription(chart->toolTip());
     page->layout->addWidget(chart, 1);
     ToolDialog* dialog = page.get();
     page->addButton(QStringLiteral("IMPORT OR REVIEW CAPTURES"),

@@ -128,6 +128,7 @@ private slots:
         const auto page = Quorvale::Studio::makeBenchmarkPage(installedStudioContext(), nullptr, m_library->instance("alpha"));
         auto* chart = page->findChild<BenchmarkChart*>();
         QVERIFY(chart);
+        QTRY_VERIFY(!chart->findChild<QObject*>("quorvaleBenchmarkRead"));
         const QFontMetricsF metrics(chart->font());
         const auto bars = Quorvale::Studio::benchmarkBars(chart->entries, QSizeF(width, 300));
         QCOMPARE(bars.size(), 5);

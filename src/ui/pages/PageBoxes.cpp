@@ -10,7 +10,7 @@
 
 void showNotice(QMessageBox* box)
 {
-    openGuardedDialog(box, box, [](int) {}, {});
+    openNotice(box);
 }
 
 void showNotice(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,

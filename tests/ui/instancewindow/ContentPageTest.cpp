@@ -30,6 +30,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QFileDialog>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -498,18 +499,13 @@ private slots:
     {
         makeFolder({ "a" });
         bool opened = false;
-        // The file dialog is modal: close it as soon as it shows.
-        auto* poll = new QTimer(m_page.get());
-        connect(poll, &QTimer::timeout, [&opened, poll] {
-            if (auto* modal = QApplication::activeModalWidget()) {
-                opened = true;
-                poll->stop();
-                modal->close();
-            }
+        DialogAnswers answers;
+        answers.next<QFileDialog>([&opened](QFileDialog* chooser) {
+            opened = true;
+            chooser->reject();
         });
-        poll->start(5);
         QTest::keyClick(view(), Qt::Key_Plus, Qt::ControlModifier);
-        QVERIFY(opened);
+        QTRY_VERIFY(opened);
     }
 
     void actionsMenuContents()

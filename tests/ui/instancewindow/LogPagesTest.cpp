@@ -1,5 +1,4 @@
 #include "net/Environment.h"
-#include "BoxAnswers.h"
 #include "DialogAnswers.h"
 #include "NestedLoop.h"
 #include "RecordingWindowServices.h"
@@ -629,7 +628,7 @@ private slots:
         // Unwatched: the folder's change would drop the unreadable file from the list before the read ends.
         page->closed();
         QFile::setPermissions(path, QFileDevice::Permissions());
-        BoxAnswers boxes;
+        DialogAnswers boxes;
         page->reload();
         QTRY_COMPARE(boxes.titles(), QStringList{ "Error" });
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
