@@ -11,6 +11,7 @@
 #include "ui/dialogs/DownloadCenterOpener.h"
 #include "net/Environment.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/instance/InstanceWindowServices.h"
 #include "ui/pages/BasePageContainer.h"
 #include "ui/pages/PageBoxes.h"
@@ -344,6 +345,8 @@ void OtherLogsPage::readEnded()
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::ApplicationModal);
         box->show();
+        // Shown application-modal rather than opened, still on the seam.
+        notifyDialogOpened(box);
         return;
     }
     case LogFileRead::Outcome::TooBig:
