@@ -118,10 +118,18 @@ int main(int argc, char* argv[])
         tick.start();
     });
 
-    ProgressDialog dialog;
-    const int result = dialog.runTaskModally(&task);
+    bool succeeded = false;
+    auto* dialog = new ProgressDialog;
+    QObject::connect(dialog, &ProgressDialog::ended, &app, [&](bool ok) {
+        succeeded = ok;
+        QCoreApplication::quit();
+    });
+    dialog->runTask(&task);
+    app.exec();
     tick.stop();
-    if (result != QDialog::Accepted) {
+    // The window deletes itself after its end; let it go before the task.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!succeeded) {
         std::fprintf(stderr, "the run did not succeed\n");
         return 1;
     }

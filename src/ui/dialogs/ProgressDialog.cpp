@@ -188,13 +188,6 @@ void ProgressDialog::setSkipButton(bool present, const QString& label)
     relayout(false);
 }
 
-int ProgressDialog::runTaskModally(Task* task)
-{
-    if (!watchTask(task))
-        return !task || task->wasSuccessful() ? Accepted : Rejected;
-    return exec();
-}
-
 void ProgressDialog::runTask(Task* task)
 {
     if (!watchTask(task)) {
@@ -289,14 +282,6 @@ void ProgressDialog::runOwnedTask(std::unique_ptr<Task> task)
     if (raw)
         connect(this, &QObject::destroyed, raw, &QObject::deleteLater);
     runTask(raw);
-}
-
-int ProgressDialog::runOwnedTaskModally(std::unique_ptr<Task> task)
-{
-    Task* raw = task.release();
-    if (raw)
-        connect(this, &QObject::destroyed, raw, &QObject::deleteLater);
-    return runTaskModally(raw);
 }
 
 bool ProgressDialog::resultIfFinished(int& code) const

@@ -47,12 +47,9 @@ public:
     // reason, and on a success with warnings one titled warningsTitle (none
     // when empty). They belong to the window's parent and show plain text.
     void setOutcomeBoxes(const QString& failureTitle, const QString& warningsTitle = QString());
-    // The old blocking form: runs the dialog in an event loop of its own until
-    // the task ends, Accepted when it succeeded. Only for the few places listed
-    // in the threads notes; everything else uses runTask.
-    int runTaskModally(Task* task);
-    int runOwnedTaskModally(std::unique_ptr<Task> task);
     Task* currentTask() const { return m_task; }
+    // Once the task has ended: stores Accepted when it succeeded, Rejected
+    // otherwise; false (code untouched) before that.
     bool resultIfFinished(int& code) const;
 
 signals:

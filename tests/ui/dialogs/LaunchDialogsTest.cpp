@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -50,6 +51,21 @@ struct Services : LaunchServices {
     AccountList* list = nullptr;
     AccountList* accounts() override { return list; }
 };
+
+// Runs a progress window (a new one unless given) on the task without
+// waiting and waits for its end: whether the task succeeded, nothing when the
+// window never ended or outlived its end.
+std::optional<bool> runProgress(Task* task, ProgressDialog* dialog = nullptr)
+{
+    if (!dialog)
+        dialog = new ProgressDialog;
+    QPointer<ProgressDialog> window(dialog);
+    QSignalSpy ended(dialog, &ProgressDialog::ended);
+    dialog->runTask(task);
+    if (!ended.wait() || ended.count() != 1 || !QTest::qWaitFor([&] { return window.isNull(); }))
+        return std::nullopt;
+    return ended.at(0).at(0).toBool();
+}
 
 }  // namespace
 
@@ -93,17 +109,16 @@ private slots:
 
     void progressNullAndFinished()
     {
-        ProgressDialog dialog;
-        QCOMPARE(dialog.runTaskModally(nullptr), int(QDialog::Accepted));
+        QCOMPARE(runProgress(nullptr), std::optional<bool>(true));
         ManualTask done;
         done.start();
         done.finishOk();
-        QCOMPARE(dialog.runTaskModally(&done), int(QDialog::Accepted));
+        QCOMPARE(runProgress(&done), std::optional<bool>(true));
     }
 
     void progressRunsTask()
     {
-        ProgressDialog dialog;
+        ProgressDialog& dialog = *new ProgressDialog;
         dialog.setSkipButton(true, "Abort");
         ManualTask task;
         QString status, skip;
@@ -114,21 +129,21 @@ private slots:
                 task.finishOk();
             });
         });
-        QCOMPARE(dialog.runTaskModally(&task), int(QDialog::Accepted));
+        QCOMPARE(runProgress(&task, &dialog), std::optional<bool>(true));
         QCOMPARE(status, QString("working on it"));
         QCOMPARE(skip, QString("Abort"));
     }
 
     void progressSkipAborts()
     {
-        ProgressDialog dialog;
+        ProgressDialog& dialog = *new ProgressDialog;
         dialog.setSkipButton(true, "Abort");
         ManualTask task;
         task.setAbortable(true);
         connect(&task, &Task::started, &task, [&] {
             QTimer::singleShot(0, &task, [&] { dialog.findChild<QPushButton*>("skipButton")->click(); });
         });
-        QCOMPARE(dialog.runTaskModally(&task), int(QDialog::Rejected));
+        QCOMPARE(runProgress(&task, &dialog), std::optional<bool>(false));
         QVERIFY(task.isFinished());
         QVERIFY(!task.wasSuccessful());
     }

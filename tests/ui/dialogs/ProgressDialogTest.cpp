@@ -1,7 +1,6 @@
 #include "ui/dialogs/ProgressDialog.h"
 
 #include "EventCount.h"
-#include "ModalAnswer.h"
 #include "tasks/ConcurrentTask.h"
 #include "tasks/Task.h"
 #include "ui/dialogs/DownloadCenterOpener.h"
@@ -88,11 +87,46 @@ TaskStepProgress step(const QUuid& uid, qint64 current, qint64 total, TaskStepSt
     return progress;
 }
 
-// Runs the dialog on the task, calling act once the modal window is up.
-int runWith(ProgressDialog& dialog, HeldTask& task, std::function<void()> act)
+// A window for one run: runTask deletes it at the end, so it never lives on
+// the stack.
+ProgressDialog& newDialog(QWidget* parent = nullptr)
 {
-    answerNextModal<ProgressDialog>(&dialog, [act](ProgressDialog*) { act(); });
-    return dialog.runTaskModally(&task);
+    return *new ProgressDialog(parent);
+}
+
+// Keeps a window that runTask will delete until the test is done with it.
+class HeldWindow : public QObject {
+public:
+    explicit HeldWindow(ProgressDialog& dialog) : m_dialog(&dialog) { dialog.installEventFilter(this); }
+    ~HeldWindow() override { delete m_dialog.data(); }
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::DeferredDelete; }
+
+private:
+    QPointer<ProgressDialog> m_dialog;
+};
+
+int codeOf(bool succeeded)
+{
+    return succeeded ? int(QDialog::Accepted) : int(QDialog::Rejected);
+}
+
+// Runs the dialog on the task without waiting, calls act once the window is
+// up and the task has begun, then waits for the end: the code it ended with
+// (-1 when it did not) once the window has gone or, when held, has ended.
+int runWith(ProgressDialog& dialog, Task& task, std::function<void()> act, bool held = false)
+{
+    QPointer<ProgressDialog> window(&dialog);
+    QObject scope;
+    int code = -1;
+    QObject::connect(&dialog, &ProgressDialog::ended, &scope, [&code](bool succeeded) { code = codeOf(succeeded); });
+    dialog.runTask(&task);
+    if (!QTest::qWaitFor([&] { return dialog.isVisible() && (task.isRunning() || task.isFinished()); }))
+        return -1;
+    QCoreApplication::processEvents();
+    if (act)
+        act();
+    const bool over = QTest::qWaitFor([&] { return held ? code != -1 : window.isNull(); }, 10000);
+    return over ? code : -1;
 }
 
 // Every row the dialog made, finished ones included, in the order their
@@ -205,8 +239,14 @@ private slots:
     void results()
     {
         QFETCH(QString, ending);
-        ProgressDialog dialog;
+        ProgressDialog& dialog = newDialog();
         HeldTask task;
+        bool shownAtEnd = true, known = false;
+        int stored = -1;
+        connect(&dialog, &ProgressDialog::ended, &dialog, [&] {
+            shownAtEnd = dialog.isVisible();
+            known = dialog.resultIfFinished(stored);
+        });
         const int code = runWith(dialog, task, [&] {
             if (ending == "succeed")
                 task.succeed();
@@ -216,9 +256,8 @@ private slots:
                 task.abort();
         });
         QTEST(code, "code");
-        QVERIFY(!dialog.isVisible());
-        int stored = -1;
-        QVERIFY(dialog.resultIfFinished(stored));
+        QVERIFY(!shownAtEnd);
+        QVERIFY(known);
         QTEST(stored, "code");
     }
 
@@ -233,7 +272,7 @@ private slots:
     void nullAndFinishedReturnAtOnce()
     {
         QFETCH(QString, kind);
-        ProgressDialog dialog;
+        ProgressDialog& dialog = newDialog();
         ProgressDialogQuickTask task;
         task.ok = kind != "failed";
         Task* given = nullptr;
@@ -242,29 +281,34 @@ private slots:
             given = &task;
         }
         QSignalSpy started(&task, &Task::started);
+        QSignalSpy ended(&dialog, &ProgressDialog::ended);
+        QPointer<ProgressDialog> window(&dialog);
         if (kind == "null")
             QTest::ignoreMessage(QtDebugMsg, "Programmer error: Progress dialog created with null task.");
-        QTEST(dialog.runTaskModally(given), "code");
+        dialog.runTask(given);
         QCOMPARE(dialog.currentTask(), given);
         QVERIFY(!dialog.isVisible());
-        QCoreApplication::processEvents();
+        QVERIFY(ended.wait());
+        QCOMPARE(ended.count(), 1);
+        QTEST(codeOf(ended.at(0).at(0).toBool()), "code");
+        QTRY_VERIFY(window.isNull());
         QCOMPARE(started.count(), 0);
     }
 
     void startsOnceShown()
     {
-        ProgressDialog dialog;
+        ProgressDialog& dialog = newDialog();
         HeldTask task;
         task.dialog = &dialog;
         connect(&task, &Task::started, &task, [&] { QTimer::singleShot(0, &task, [&] { task.succeed(); }); });
-        QCOMPARE(dialog.runTaskModally(&task), int(QDialog::Accepted));
+        QCOMPARE(runWith(dialog, task, {}), int(QDialog::Accepted));
         QCOMPARE(task.starts, 1);
         QVERIFY(task.shownAtStart);
     }
 
     void runningTaskNotRestarted()
     {
-        ProgressDialog dialog;
+        ProgressDialog& dialog = newDialog();
         HeldTask task;
         task.start();
         task.setProgress(30, 120);
@@ -287,7 +331,7 @@ private slots:
 
     void progressBeyond32Bits()
     {
-        ProgressDialog dialog;
+        ProgressDialog& dialog = newDialog();
         HeldTask task;
         int value = -1, maximum = -1;
         runWith(dialog, task, [&] {
@@ -307,7 +351,7 @@ private slots:
     // that reports again gets a row in its own place.
     void finishedRowsLeaveTheLayout()
     {
-        ProgressDialog dialog;
+        ProgressDialog& dialog = newDialog();
         HeldTask task;
         task.multiStep = true;
         QList<QUuid> uids;
@@ -343,7 +387,7 @@ private slots:
     // An install of thousands of steps holds rows for the running ones only.
     void rowsOfThousandsOfFinishedStepsGo()
     {
-        ProgressDialog dialog;
+        ProgressDialog& dialog = newDialog();
         HeldTask task;
         task.multiStep = true;
         runWith(dialog, task, [&] {
@@ -369,7 +413,7 @@ private slots:
 
     void stepRows()
     {
-        ProgressDialog dialog;
+        ProgressDialog& dialog = newDialog();
         HeldTask task;
         const QUuid first = QUuid::createUuid(), second = QUuid::createUuid();
         runWith(dialog, task, [&] {
@@ -419,7 +463,7 @@ private slots:
     // once per report.
     void reportsSettleTogetherAfterThem()
     {
-        ProgressDialog dialog;
+        ProgressDialog& dialog = newDialog();
         HeldTask task;
         task.multiStep = true;
         QList<QUuid> uids;
@@ -467,7 +511,7 @@ private slots:
     // then, for its step's texts and its place in the list.
     void newRowLaysOutForItsStep()
     {
-        ProgressDialog dialog;
+        ProgressDialog& dialog = newDialog();
         HeldTask task;
         task.multiStep = true;
         const QUuid uid = QUuid::createUuid();
@@ -498,7 +542,7 @@ private slots:
     // between two updates of the window: those never get a row.
     void stepsEndedBetweenUpdatesGetNoRow()
     {
-        ProgressDialog dialog;
+        ProgressDialog& dialog = newDialog();
         HeldTask task;
         task.multiStep = true;
         runWith(dialog, task, [&] {
@@ -523,7 +567,7 @@ private slots:
     // The overall bar and texts follow a burst of reports to its last one.
     void burstOfReportsEndsAtTheLast()
     {
-        ProgressDialog dialog;
+        ProgressDialog& dialog = newDialog();
         HeldTask task;
         runWith(dialog, task, [&] {
             [&] {
@@ -545,7 +589,7 @@ private slots:
 
     void multiStepShowsTheAreaAtOnce()
     {
-        ProgressDialog dialog;
+        ProgressDialog& dialog = newDialog();
         HeldTask task;
         task.multiStep = true;
         bool shown = false;
@@ -558,7 +602,7 @@ private slots:
 
     void concurrentStepsOneRowEach()
     {
-        ProgressDialog dialog;
+        ProgressDialog& dialog = newDialog();
         ConcurrentTask task("steps", 2);
         QList<HeldTask*> parts;
         for (int i = 0; i < 3; ++i) {
@@ -578,8 +622,8 @@ private slots:
                 QTimer::singleShot(0, &dialog, [&] { parts[2]->succeed(); });
             });
         });
-        answerNextModal<ProgressDialog>(&dialog, [](ProgressDialog*) {});
-        QCOMPARE(dialog.runTaskModally(&task), int(QDialog::Rejected));
+        HeldWindow held(dialog);
+        QCOMPARE(runWith(dialog, task, {}, true), int(QDialog::Rejected));
         QCOMPARE(rowCounts.size(), 1);
         QCOMPARE(rowCounts[0], 2);
         // Every step finished: no row stays.
@@ -595,7 +639,7 @@ private slots:
     void skipDisabledByTheTask()
     {
         QFETCH(QString, how);
-        ProgressDialog dialog;
+        ProgressDialog& dialog = newDialog();
         dialog.setSkipButton(true, "Abort");
         HeldTask task;
         bool stillRunning = false;
@@ -616,7 +660,7 @@ private slots:
 
     void escapeAbortsWithSkip()
     {
-        ProgressDialog dialog;
+        ProgressDialog& dialog = newDialog();
         dialog.setSkipButton(true, "Abort");
         HeldTask task;
         const int code = runWith(dialog, task, [&] { QTest::keyClick(&dialog, Qt::Key_Escape); });
@@ -626,7 +670,7 @@ private slots:
 
     void tabMakesSkipTheDefault()
     {
-        ProgressDialog dialog;
+        ProgressDialog& dialog = newDialog();
         dialog.setSkipButton(true, "Abort");
         HeldTask task;
         bool isDefault = false, strong = false;
@@ -650,7 +694,7 @@ private slots:
     void runNeverEndsWhileTheTaskGoesOn()
     {
         QFETCH(QString, how);
-        ProgressDialog dialog;
+        ProgressDialog& dialog = newDialog();
         HeldTask task;
         bool stillShown = false;
         const int code = runWith(dialog, task, [&] {
@@ -686,16 +730,21 @@ private slots:
     void ownedTaskIsFreed()
     {
         QPointer<HeldTask> watched;
-        {
-            ProgressDialog dialog;
-            auto task = std::make_unique<HeldTask>();
-            watched = task.get();
-            answerNextModal<ProgressDialog>(&dialog, [&](ProgressDialog*) { watched->succeed(); });
-            QCOMPARE(dialog.runOwnedTaskModally(std::move(task)), int(QDialog::Accepted));
-            QVERIFY(watched);
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!watched);
+        auto* dialog = new ProgressDialog;
+        QPointer<ProgressDialog> window(dialog);
+        auto task = std::make_unique<HeldTask>();
+        watched = task.get();
+        bool aliveAtEnd = false;
+        QSignalSpy ended(dialog, &ProgressDialog::ended);
+        connect(dialog, &ProgressDialog::ended, dialog, [&] { aliveAtEnd = !watched.isNull(); });
+        dialog->runOwnedTask(std::move(task));
+        QTRY_VERIFY(dialog->isVisible() && watched->isRunning());
+        watched->succeed();
+        QVERIFY(ended.count() == 1 || ended.wait());
+        QCOMPARE(ended.at(0).at(0).toBool(), true);
+        QVERIFY(aliveAtEnd);
+        QTRY_VERIFY(window.isNull());
+        QTRY_VERIFY(!watched);
     }
 };
 
