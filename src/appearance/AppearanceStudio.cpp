@@ -213,12 +213,13 @@ void AppearanceStudio::chooseColor(const QString& key)
     StudioChoosers* chooser = choosers();
     if (!chooser)
         return;
-    const QColor picked = chooser->color(
-        this, QColor::fromString(workingTheme.value(key).toString()), QStringLiteral("Choose ") + key);
-    if (!picked.isValid())
-        return;
-    workingTheme.insert(key, picked.name());
-    refreshControls();
+    chooser->color(this, QColor::fromString(workingTheme.value(key).toString()), QStringLiteral("Choose ") + key, this,
+        [this, key](const QColor& picked) {
+            if (!picked.isValid())
+                return;
+            workingTheme.insert(key, picked.name());
+            refreshControls();
+        });
 }
 
 void AppearanceStudio::importTheme()
@@ -226,9 +227,15 @@ void AppearanceStudio::importTheme()
     StudioChoosers* chooser = choosers();
     if (!chooser)
         return;
-    const QString path = chooser->openFile(this, QStringLiteral("Import theme"), QStringLiteral("Quorvale theme (*.json)"));
-    if (path.isEmpty())
-        return;
+    chooser->openFile(this, QStringLiteral("Import theme"), QStringLiteral("Quorvale theme (*.json)"), this,
+        [this](const QString& path) {
+            if (!path.isEmpty())
+                importThemeFrom(path);
+        });
+}
+
+void AppearanceStudio::importThemeFrom(const QString& path)
+{
     const std::optional<QByteArray> data = readThemeFile(path);
     if (!data) {
         warn(QStringLiteral("Import failed"), QStringLiteral("Choose a readable theme smaller than 64 KiB."));
@@ -257,14 +264,16 @@ void AppearanceStudio::exportTheme()
     StudioChoosers* chooser = choosers();
     if (!chooser)
         return;
-    const QString path = chooser->saveFile(
-        this, QStringLiteral("Export theme"), QStringLiteral("quorvale-theme.json"), QStringLiteral("Theme (*.json)"));
-    if (path.isEmpty())
-        return;
-    const QByteArray text = QJsonDocument(workingTheme).toJson(QJsonDocument::Indented);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        warn(QStringLiteral("Export failed"), QStringLiteral("Could not save the theme file."));
+    // What was valid when asked is what gets written.
+    chooser->saveFile(this, QStringLiteral("Export theme"), QStringLiteral("quorvale-theme.json"),
+        QStringLiteral("Theme (*.json)"), this, [this, theme = workingTheme](const QString& path) {
+            if (path.isEmpty())
+                return;
+            const QByteArray text = QJsonDocument(theme).toJson(QJsonDocument::Indented);
+            QSaveFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+                warn(QStringLiteral("Export failed"), QStringLiteral("Could not save the theme file."));
+        });
 }
 
 bool AppearanceStudio::saveStudio()

@@ -43,6 +43,8 @@ private:
     void refreshControls();
     void collectControls();
     void loadSliders();
+    // Reads, checks and takes up the theme at path.
+    void importThemeFrom(const QString& path);
     void warn(const QString& title, const QString& text);
     // The handed choosers, null (with a warning) when there are none.
     StudioChoosers* choosers() const;

@@ -2,6 +2,7 @@
 
 #include "instances/InstanceServices.h"
 #include "modpacks/ModpackRegistry.h"
+#include "ui/FileChooser.h"
 #include "ui/dialogs/ContentPromptBoxes.h"
 #include "ui/dialogs/InstancePromptBoxes.h"
 #include "ui/dialogs/ModpackPromptDialogs.h"
@@ -24,7 +25,7 @@ public:
     explicit ApplicationInstanceServices(Sources sources)
         : m_sources(std::move(sources)),
           m_prompts(std::make_unique<InstancePromptBoxes>()),
-          m_shortcutBoxes(std::make_unique<ShortcutBoxes>()),
+          m_shortcutBoxes(std::make_unique<ShortcutBoxes>([] { return FileChooser::get(); })),
           m_contentPrompts(std::make_unique<ContentPromptBoxes>()),
           m_modpackPrompts(std::make_unique<ModpackPromptDialogs>([this] { return m_sources.settings ? m_sources.settings() : nullptr; })),
           m_modpacks(std::make_unique<ModpackRegistry>())

@@ -32,7 +32,8 @@ void ShortcutServices::information(QWidget*, const QString& text)
     qInfo().noquote() << "Create Shortcut:" << text;
 }
 
-QString ShortcutServices::chooseSavePath(QWidget*, const QString&, const QString&, const QString&)
+void ShortcutServices::chooseSavePath(QWidget*, const QString&, const QString&, const QString&, QObject*,
+                                      std::function<void(const QString& path)> answer)
 {
-    return {};
+    answer(QString());
 }

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
 class QWidget;
 
 // What desktop shortcuts need of the running program and of the user: how the
@@ -22,7 +25,10 @@ public:
     // Modal boxes titled "Create Shortcut".
     virtual void critical(QWidget* parent, const QString& text);
     virtual void information(QWidget* parent, const QString& text);
-    // A modal save dialog; empty when cancelled.
-    virtual QString chooseSavePath(QWidget* parent, const QString& caption, const QString& proposedFile,
-                                   const QString& filter);
+    // Asks where to save without waiting: `answer` later gets the chosen
+    // path, or an empty text when cancelled, and never runs once `context`
+    // or `parent` is gone.
+    virtual void chooseSavePath(QWidget* parent, const QString& caption, const QString& proposedFile,
+                                const QString& filter, QObject* context,
+                                std::function<void(const QString& path)> answer);
 };

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QPointer>
 
 namespace ShortcutUtils {
 
@@ -132,21 +133,29 @@ bool createInApplications(const ShortcutRequest& request)
     return true;
 }
 
-bool createAtChosenPath(const ShortcutRequest& request)
+bool createAtChosenPath(const ShortcutRequest& request, std::function<void(bool created)> done)
 {
     if (!request.instance)
         return false;
     const QString suffix = QStringLiteral(".desktop");
-    QString chosen = ShortcutServices::get()->chooseSavePath(
+    // The question goes with its parent window; the instance may go while it is open.
+    QPointer<BaseInstance> instance = request.instance;
+    ShortcutServices::get()->chooseSavePath(
         request.parent, tr("Create Shortcut"), FS::combinePath(FS::desktopDir(), safeFileName(request) + suffix),
-        tr("Desktop Entries") + QStringLiteral(" (*") + suffix + QStringLiteral(")"));
-    if (chosen.isEmpty())
-        return false;
-    if (chosen.endsWith(suffix))
-        chosen.chop(suffix.size());
-    if (!createShortcut(request, chosen))
-        return false;
-    ShortcutServices::get()->information(request.parent, tr("Created a shortcut to this %1!").arg(request.targetString));
+        tr("Desktop Entries") + QStringLiteral(" (*") + suffix + QStringLiteral(")"), request.instance,
+        [request, instance, suffix, done = std::move(done)](QString chosen) {
+            bool created = false;
+            if (instance && !chosen.isEmpty()) {
+                if (chosen.endsWith(suffix))
+                    chosen.chop(suffix.size());
+                created = createShortcut(request, chosen);
+                if (created)
+                    ShortcutServices::get()->information(request.parent,
+                                                         tr("Created a shortcut to this %1!").arg(request.targetString));
+            }
+            if (done)
+                done(created);
+        });
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class BaseInstance;
 class QWidget;
 
@@ -31,6 +33,10 @@ namespace ShortcutUtils {
 bool createShortcut(const ShortcutRequest& request, const QString& filePath);
 bool createOnDesktop(const ShortcutRequest& request);
 bool createInApplications(const ShortcutRequest& request);
-bool createAtChosenPath(const ShortcutRequest& request);
+// Asks for the path without waiting and returns whether it asked (false for
+// no instance); `done` later gets whether an entry was written. Nothing
+// happens once the instance is gone, nor once the question went unanswered
+// with its parent window.
+bool createAtChosenPath(const ShortcutRequest& request, std::function<void(bool created)> done = {});
 
 }  // namespace ShortcutUtils

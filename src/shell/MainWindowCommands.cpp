@@ -26,6 +26,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 
 MainWindowCommands::Services MainWindowCommands::servicesFrom(const MainWindow::Services& s)
 {
@@ -311,14 +312,17 @@ void MainWindowCommands::changeIcon()
 {
     if (!selected() || !m_services.icons)
         return;
-    IconPickerDialog dialog({ m_services.ui.instances, m_services.ui.files }, m_window);
-    if (dialog.execWithSelection(selected()->iconKey()) != QDialog::Accepted)
-        return;
-    BaseInstance* instance = selected();
-    if (!instance)
-        return;
-    instance->setIconKey(dialog.selectedIconKey);
-    m_window->library()->setCurrentIcon(dialog.selectedIconKey);
+    // The instance may be removed while the picker is open: the answer then
+    // goes nowhere.
+    QPointer<BaseInstance> instance = selected();
+    IconPickerDialog::openWithSelection({ m_services.ui.instances, m_services.ui.files }, m_window,
+                                        instance->iconKey(), [this, instance](const QString& key) {
+                                            if (!instance)
+                                                return;
+                                            instance->setIconKey(key);
+                                            if (selected() == instance)
+                                                m_window->library()->setCurrentIcon(key);
+                                        });
 }
 
 void MainWindowCommands::exportModrinthPack()

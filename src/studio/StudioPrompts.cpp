@@ -24,6 +24,17 @@ void ask(QWidget* parent, QInputDialog* dialog, StudioPrompts::Answer answered)
     }, {});
 }
 
+// Opens the file dialog over parent; the answer (empty when cancelled) never
+// comes once parent is gone.
+void askForFile(QWidget* parent, QFileDialog* dialog, StudioPrompts::FileAnswer answered)
+{
+    QObject* context = parent ? static_cast<QObject*>(parent) : dialog;
+    openGuardedDialog(dialog, context, [dialog, answered = std::move(answered)](int result) {
+        const QStringList chosen = dialog->selectedFiles();
+        answered(result == QDialog::Accepted && !chosen.isEmpty() ? chosen.first() : QString());
+    }, {});
+}
+
 }  // namespace
 
 void StudioPrompts::getItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items, Answer answered)
@@ -47,14 +58,20 @@ void StudioPrompts::getText(QWidget* parent, const QString& title, const QString
     ask(parent, dialog, std::move(answered));
 }
 
-QString StudioPrompts::openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
+void StudioPrompts::openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
+                                 FileAnswer answered)
 {
-    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    auto* dialog = new QFileDialog(parent, caption, folder, filter);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    askForFile(parent, dialog, std::move(answered));
 }
 
-QString StudioPrompts::saveFileName(QWidget* parent, const QString& caption, const QString& file, const QString& filter)
+void StudioPrompts::saveFileName(QWidget* parent, const QString& caption, const QString& file, const QString& filter,
+                                 FileAnswer answered)
 {
-    return QFileDialog::getSaveFileName(parent, caption, file, filter);
+    auto* dialog = new QFileDialog(parent, caption, file, filter);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    askForFile(parent, dialog, std::move(answered));
 }
 
 }  // namespace Quorvale::Studio

@@ -25,10 +25,13 @@ public:
     virtual void getItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items, Answer answered);
     // A line of text starting from initial; empty when cancelled, the text as typed otherwise.
     virtual void getText(QWidget* parent, const QString& title, const QString& label, const QString& initial, Answer answered);
+    using FileAnswer = std::function<void(const QString& path)>;
     // A file to read; empty when cancelled.
-    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
+    virtual void openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
+                              FileAnswer answered);
     // Where to save, proposing file; empty when cancelled.
-    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& file, const QString& filter);
+    virtual void saveFileName(QWidget* parent, const QString& caption, const QString& file, const QString& filter,
+                              FileAnswer answered);
 };
 
 }  // namespace Quorvale::Studio

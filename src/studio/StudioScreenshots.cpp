@@ -162,12 +162,13 @@ ToolDialog* buildGallery(const StudioContext& services, QWidget* parent, Minecra
         const QString name = currentName();
         if (name.isEmpty())
             return;
-        const QString target =
-            services.prompts->saveFileName(dialog, tr("Export screenshot"), name, tr("Images (*.png *.jpg)"));
-        if (target.isEmpty())
-            return;
-        if (!QFile::copy(folder + QLatin1Char('/') + name, target))
-            report(dialog, tr("Export failed"), tr("Choose a new destination file."));
+        services.prompts->saveFileName(dialog, tr("Export screenshot"), name, tr("Images (*.png *.jpg)"),
+                                       [dialog, source = folder + QLatin1Char('/') + name](const QString& target) {
+                                           if (target.isEmpty())
+                                               return;
+                                           if (!QFile::copy(source, target))
+                                               report(dialog, tr("Export failed"), tr("Choose a new destination file."));
+                                       });
     });
     dialog->doneButton();
     return dialog;
@@ -189,11 +190,13 @@ ToolDialog* buildPrivacyEditor(const StudioContext& services, QWidget* parent, c
     dialog->addButton(tr("BLACK OUT SELECTION"), [canvas] { canvas->blackOutSelection(); });
     dialog->addButton(tr("SAVE REDACTED COPY"), [services, dialog, canvas, file] {
         const QString suggested = QFileInfo(file).absolutePath() + QStringLiteral("/redacted.png");
-        const QString target = services.prompts->saveFileName(dialog, tr("Save image copy"), suggested, tr("PNG (*.png)"));
-        if (target.isEmpty())
-            return;
-        if (!saveRedactedCopy(canvas->image, target))
-            report(dialog, tr("Save failed"), target);
+        services.prompts->saveFileName(dialog, tr("Save image copy"), suggested, tr("PNG (*.png)"),
+                                       [dialog, canvas](const QString& target) {
+                                           if (target.isEmpty())
+                                               return;
+                                           if (!saveRedactedCopy(canvas->image, target))
+                                               report(dialog, tr("Save failed"), target);
+                                       });
     });
     dialog->doneButton();
     return dialog;
@@ -201,14 +204,15 @@ ToolDialog* buildPrivacyEditor(const StudioContext& services, QWidget* parent, c
 
 void privacyEditor(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
 {
-    const QString file = services.prompts->openFileName(parent, tr("Screenshot to redact"), screenshotsFolder(instance),
-                                                            tr("Images (*.png *.jpg)"));
-    if (file.isEmpty())
-        return;
-    const BoundedImage loaded = readBoundedImage(file);
-    if (loaded.tooLarge || loaded.image.isNull())
-        return;
-    openPage(buildPrivacyEditor(services, parent, file, loaded.image));
+    services.prompts->openFileName(parent, tr("Screenshot to redact"), screenshotsFolder(instance),
+                                   tr("Images (*.png *.jpg)"), [services, parent](const QString& file) {
+                                       if (file.isEmpty())
+                                           return;
+                                       const BoundedImage loaded = readBoundedImage(file);
+                                       if (loaded.tooLarge || loaded.image.isNull())
+                                           return;
+                                       openPage(buildPrivacyEditor(services, parent, file, loaded.image));
+                                   });
 }
 
 }  // namespace Quorvale::Studio

@@ -65,12 +65,14 @@ AccountSkinWidget* makePreview(const StudioContext& services, QWidget* page, con
 // "PREVIEW PNG" and the two comparison sides.
 void choosePreviewSkin(const StudioContext& services, QWidget* page, AccountSkinWidget* preview)
 {
-    const QString path =
-        services.prompts->openFileName(page, tr("Preview skin"), QString(), tr("Minecraft skins (*.png)"));
-    if (path.isEmpty())
-        return;
-    if (!preview->previewSkinFile(path))
-        report(page, tr("Invalid skin"), tr("Choose a 64×64 or 64×32 Minecraft skin."));
+    services.prompts->openFileName(page, tr("Preview skin"), QString(), tr("Minecraft skins (*.png)"),
+                                   [page, preview](const QString& path) {
+                                       if (path.isEmpty())
+                                           return;
+                                       if (!preview->previewSkinFile(path))
+                                           report(page, tr("Invalid skin"),
+                                                  tr("Choose a 64×64 or 64×32 Minecraft skin."));
+                                   });
 }
 
 constexpr int longestFavoriteName = 80;
@@ -165,28 +167,29 @@ ToolDialog* buildSkinStudio(const StudioContext& services, QWidget* parent, int 
                 first->previewSkinFile(folder + QLatin1Char('/') + name);
         });
         dialog->addButton(tr("ADD FAVORITE SKIN"), [services, dialog, folder, refill] {
-            const QString path =
-                services.prompts->openFileName(dialog, tr("Save skin favorite"), QString(), tr("Minecraft skins (*.png)"));
-            if (path.isEmpty())
-                return;
-            const SkinModel skin(path);
-            if (!skin.isValid()) {
-                report(dialog, tr("Invalid skin"), path);
-                return;
-            }
-            askText(services.prompts, dialog, tr("Favorite name"), tr("Name"), QFileInfo(path).completeBaseName(),
-                    [dialog, folder, refill, image = skin.image()](const QString& name) {
-                        if (!isPlainFileName(name) || name.size() > longestFavoriteName)
-                            return;
-                        const QString target = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-                        if (QFile::exists(target)) {
-                            report(dialog, tr("Name exists"), tr("Choose a different favorite name."));
-                            return;
-                        }
-                        if (!image.save(target))
-                            report(dialog, tr("Save failed"), target);
-                        refill();
-                    });
+            services.prompts->openFileName(dialog, tr("Save skin favorite"), QString(), tr("Minecraft skins (*.png)"),
+                                           [services, dialog, folder, refill](const QString& path) {
+                if (path.isEmpty())
+                    return;
+                const SkinModel skin(path);
+                if (!skin.isValid()) {
+                    report(dialog, tr("Invalid skin"), path);
+                    return;
+                }
+                askText(services.prompts, dialog, tr("Favorite name"), tr("Name"), QFileInfo(path).completeBaseName(),
+                        [dialog, folder, refill, image = skin.image()](const QString& name) {
+                            if (!isPlainFileName(name) || name.size() > longestFavoriteName)
+                                return;
+                            const QString target = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+                            if (QFile::exists(target)) {
+                                report(dialog, tr("Name exists"), tr("Choose a different favorite name."));
+                                return;
+                            }
+                            if (!image.save(target))
+                                report(dialog, tr("Save failed"), target);
+                            refill();
+                        });
+            });
         });
         dialog->addButton(tr("USE FAVORITE AS LOCAL PROFILE PREVIEW"), [services, dialog, favorites, folder] {
             const QListWidgetItem* item = favorites->currentItem();

@@ -38,14 +38,14 @@ ToolDialog* makeSupportPage(const StudioContext& services, QWidget* parent, cons
     box->setPlainText(text);
     dialog.layout->addWidget(box, 1);
     dialog.addButton(QStringLiteral("EXPORT REVIEWED TEXT"), [services, page, box] {
-        const QString path = services.prompts->saveFileName(page, QStringLiteral("Support bundle"),
-                                                                QStringLiteral("quorvale-support.txt"),
-                                                                QStringLiteral("Text (*.txt)"));
-        if (path.isEmpty())
-            return;
-        // An unopenable file fails like a short write: the report names the path.
-        if (!exportSupportText(path, box->toPlainText()).isEmpty())
-            report(page, QStringLiteral("Export failed"), path);
+        services.prompts->saveFileName(page, QStringLiteral("Support bundle"), QStringLiteral("quorvale-support.txt"),
+                                       QStringLiteral("Text (*.txt)"), [page, box](const QString& path) {
+                                           if (path.isEmpty())
+                                               return;
+                                           // An unopenable file fails like a short write: the report names the path.
+                                           if (!exportSupportText(path, box->toPlainText()).isEmpty())
+                                               report(page, QStringLiteral("Export failed"), path);
+                                       });
     });
     dialog.doneButton();
     box->setFocus();

@@ -11,6 +11,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <optional>
 #include <QTest>
 
 using namespace fixtures;
@@ -31,11 +34,13 @@ struct FakeShortcutServices : ShortcutServices {
     bool isFlatpak() const override { return flatpak; }
     void critical(QWidget*, const QString& text) override { criticals << text; }
     void information(QWidget*, const QString& text) override { informations << text; }
-    QString chooseSavePath(QWidget*, const QString&, const QString& proposed, const QString& filter) override
+    // Answers on the next turn of the event loop, as the real dialog would.
+    void chooseSavePath(QWidget*, const QString&, const QString& proposed, const QString& filter, QObject* context,
+                        std::function<void(const QString&)> answer) override
     {
         offeredFile = proposed;
         offeredFilter = filter;
-        return chosen;
+        QTimer::singleShot(0, context, [answer = std::move(answer), path = chosen] { answer(path); });
     }
 };
 
@@ -237,7 +242,11 @@ private slots:
         m_fake->chosen = path(chosen);
         ShortcutRequest r = request();
         r.target = ShortcutTarget::Other;
-        QVERIFY(ShortcutUtils::createAtChosenPath(r));
+        std::optional<bool> created;
+        QVERIFY(ShortcutUtils::createAtChosenPath(r, [&created](bool ok) { created = ok; }));
+        QVERIFY(m_fake->informations.isEmpty());
+        QTRY_VERIFY(created.has_value());
+        QVERIFY(*created);
         QCOMPARE(TestFiles::tree(path("elsewhere")), QStringList{ QFileInfo(written).fileName() });
         QCOMPARE(m_fake->offeredFile, path("home/Desktop/My Pack.desktop"));
         QCOMPARE(m_fake->offeredFilter, QStringLiteral("Desktop Entries (*.desktop)"));
@@ -247,9 +256,21 @@ private slots:
 
     void cancelledChooserDoesNothing()
     {
-        QVERIFY(!ShortcutUtils::createAtChosenPath(request()));
+        std::optional<bool> created;
+        QVERIFY(ShortcutUtils::createAtChosenPath(request(), [&created](bool ok) { created = ok; }));
+        QTRY_VERIFY(created.has_value());
+        QVERIFY(!*created);
         QVERIFY(m_fake->criticals.isEmpty());
+        QVERIFY(m_fake->informations.isEmpty());
         QVERIFY(!QFileInfo::exists(m_instance->instanceRoot() + "/icon.png"));
+    }
+
+    void noInstanceAsksNothing()
+    {
+        ShortcutRequest r = request();
+        r.instance = nullptr;
+        QVERIFY(!ShortcutUtils::createAtChosenPath(r));
+        QVERIFY(m_fake->offeredFile.isEmpty());
     }
 
     void failuresLeaveNothing_data()

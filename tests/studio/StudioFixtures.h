@@ -69,15 +69,15 @@ struct FakePrompts : Quorvale::Studio::StudioPrompts {
         initialTexts << initial;
         answered(next());
     }
-    QString openFileName(QWidget*, const QString& caption, const QString&, const QString&) override
+    void openFileName(QWidget*, const QString& caption, const QString&, const QString&, FileAnswer answered) override
     {
         asked << caption;
-        return files.isEmpty() ? QString() : files.takeFirst();
+        answered(files.isEmpty() ? QString() : files.takeFirst());
     }
-    QString saveFileName(QWidget*, const QString& caption, const QString&, const QString&) override
+    void saveFileName(QWidget*, const QString& caption, const QString&, const QString&, FileAnswer answered) override
     {
         asked << caption;
-        return files.isEmpty() ? QString() : files.takeFirst();
+        answered(files.isEmpty() ? QString() : files.takeFirst());
     }
 };
 

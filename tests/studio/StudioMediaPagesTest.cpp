@@ -62,16 +62,16 @@ struct QueuedPrompts : StudioPrompts {
             return answered(std::nullopt);
         answered(textAnswers.takeFirst());
     }
-    QString openFileName(QWidget*, const QString& caption, const QString&, const QString&) override
+    void openFileName(QWidget*, const QString& caption, const QString&, const QString&, FileAnswer answered) override
     {
         captions << caption;
-        return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+        answered(openAnswers.isEmpty() ? QString() : openAnswers.takeFirst());
     }
-    QString saveFileName(QWidget*, const QString& caption, const QString& file, const QString&) override
+    void saveFileName(QWidget*, const QString& caption, const QString& file, const QString&, FileAnswer answered) override
     {
         captions << caption;
         proposed << file;
-        return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+        answered(saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst());
     }
 };
 

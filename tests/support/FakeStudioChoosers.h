@@ -6,8 +6,8 @@
 #include <QStringList>
 
 // Answers the appearance studio's file and colour dialogs with what the test
-// set, and records each ask: "caption|filter", "caption|name|filter", or the
-// colour dialog's title.
+// set, at once, and records each ask: "caption|filter", "caption|name|filter",
+// or the colour dialog's title.
 class FakeStudioChoosers : public Quorvale::Appearance::StudioChoosers {
 public:
     QString file;
@@ -15,20 +15,21 @@ public:
     QStringList asked;
     QColor initial;
 
-    QString openFile(QWidget*, const QString& caption, const QString& filter) override
+    void openFile(QWidget*, const QString& caption, const QString& filter, QObject*, FileAnswer answer) override
     {
         asked << caption + QLatin1Char('|') + filter;
-        return file;
+        answer(file);
     }
-    QString saveFile(QWidget*, const QString& caption, const QString& proposedName, const QString& filter) override
+    void saveFile(QWidget*, const QString& caption, const QString& proposedName, const QString& filter, QObject*,
+        FileAnswer answer) override
     {
         asked << caption + QLatin1Char('|') + proposedName + QLatin1Char('|') + filter;
-        return file;
+        answer(file);
     }
-    QColor color(QWidget*, const QColor& start, const QString& title) override
+    void color(QWidget*, const QColor& start, const QString& title, QObject*, ColorAnswer answer) override
     {
         asked << title;
         initial = start;
-        return picked;
+        answer(picked);
     }
 };

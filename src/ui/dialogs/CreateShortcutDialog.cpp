@@ -370,6 +370,10 @@ void CreateShortcutDialog::createShortcut()
             ShortcutUtils::createInApplications(request);
             break;
         default:
+            // The save question is answered after this dialog closed and went:
+            // it and the notice after it belong to the window below.
+            if (QWidget* below = parentWidget())
+                request.parent = below;
             ShortcutUtils::createAtChosenPath(request);
             break;
     }

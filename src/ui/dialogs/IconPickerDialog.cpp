@@ -247,10 +247,11 @@ IconPickerDialog::IconPickerDialog(Services services, QWidget* parent)
 
 IconPickerDialog::~IconPickerDialog() = default;
 
-int IconPickerDialog::execWithSelection(QString selection)
+void IconPickerDialog::execWithSelection(QString selection)
 {
     select(selection);
-    return exec();
+    open();
+    notifyDialogOpened(this);
 }
 
 void IconPickerDialog::openWithSelection(Services services, QWidget* parent, const QString& selection,

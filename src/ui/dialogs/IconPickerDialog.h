@@ -33,8 +33,9 @@ public:
     explicit IconPickerDialog(Services services, QWidget* parent = nullptr);
     ~IconPickerDialog() override;
 
-    // Shows the dialog modally with the given key selected; the exec result.
-    int execWithSelection(QString selection);
+    // Opens the dialog window-modal with the given key selected and returns at
+    // once; the result comes with finished().
+    void execWithSelection(QString selection);
     // Opens a picker over parent with the given key selected and returns at
     // once; onChosen gets the chosen key once the picker was accepted, never
     // after parent is gone.

@@ -1,10 +1,10 @@
 #include "ui/dialogs/ShortcutBoxes.h"
 
+#include "ui/FileChooser.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/GuardedDialog.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
 
 namespace {
 void shortcutBoxesShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text)
@@ -13,6 +13,11 @@ void shortcutBoxesShowBox(QWidget* parent, QMessageBox::Icon icon, const QString
                                         icon, QMessageBox::Ok));
 }
 }  // namespace
+
+ShortcutBoxes::ShortcutBoxes(std::function<FileChooser*()> files)
+    : m_files(std::move(files))
+{
+}
 
 void ShortcutBoxes::critical(QWidget* parent, const QString& text)
 {
@@ -24,8 +29,11 @@ void ShortcutBoxes::information(QWidget* parent, const QString& text)
     shortcutBoxesShowBox(parent, QMessageBox::Information, text);
 }
 
-QString ShortcutBoxes::chooseSavePath(QWidget* parent, const QString& caption, const QString& proposedFile,
-                                      const QString& filter)
+void ShortcutBoxes::chooseSavePath(QWidget* parent, const QString& caption, const QString& proposedFile,
+                                   const QString& filter, QObject* context,
+                                   std::function<void(const QString& path)> answer)
 {
-    return QFileDialog::getSaveFileName(parent, caption, proposedFile, filter);
+    static FileChooser plain;
+    FileChooser* files = m_files ? m_files() : nullptr;
+    (files ? files : &plain)->saveFileName(parent, caption, proposedFile, filter, context, std::move(answer));
 }

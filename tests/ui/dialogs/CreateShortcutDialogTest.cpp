@@ -20,7 +20,10 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPointer>
+#include <QTimer>
 
+#include <memory>
 #include <optional>
 
 using namespace WorldFixtures;
@@ -43,7 +46,17 @@ struct FakeShortcutServices : ShortcutServices {
     bool isFlatpak() const override { return flatpak; }
     void critical(QWidget*, const QString& text) override { criticals << text; }
     void information(QWidget*, const QString&) override {}
-    QString chooseSavePath(QWidget*, const QString&, const QString&, const QString&) override { return chosen; }
+    // Answers on the next turn of the event loop, as the real dialog would,
+    // which goes unanswered with its parent.
+    void chooseSavePath(QWidget* parent, const QString&, const QString&, const QString&, QObject* context,
+                        std::function<void(const QString&)> answer) override
+    {
+        QTimer::singleShot(0, context, [answer = std::move(answer), path = chosen, parent = QPointer<QWidget>(parent),
+                                        hadParent = parent != nullptr] {
+            if (!hadParent || parent)
+                answer(path);
+        });
+    }
 };
 
 struct Accounts : LaunchServices {
@@ -314,7 +327,22 @@ private slots:
         QDir().mkpath(path("elsewhere"));
         CreateShortcutDialog dialog(shortcutServices(), m_instance.get());
         dialog.createShortcut();
-        QVERIFY(QFileInfo::exists(path("elsewhere/launch.desktop")));
+        QVERIFY(!QFileInfo::exists(path("elsewhere/launch.desktop")));
+        QTRY_VERIFY(QFileInfo::exists(path("elsewhere/launch.desktop")));
+    }
+
+    void answerAfterTheDialogWentWritesNothing()
+    {
+        m_shortcuts.chosen = path("elsewhere/launch.desktop");
+        QDir().mkpath(path("elsewhere"));
+        auto dialog = std::make_unique<CreateShortcutDialog>(shortcutServices(), m_instance.get());
+        dialog->createShortcut();
+        dialog.reset();
+        // Zero timers fire in order: once this one ran, the answer would have too.
+        bool flushed = false;
+        QTimer::singleShot(0, [&flushed] { flushed = true; });
+        QTRY_VERIFY(flushed);
+        QVERIFY(!QFileInfo::exists(path("elsewhere/launch.desktop")));
     }
 };
 

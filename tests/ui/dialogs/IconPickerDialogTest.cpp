@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -79,6 +80,17 @@ private:
                 return model->index(row, 0);
         }
         return {};
+    }
+
+    // Answers the next picker with button, noting the keys selected as it opened.
+    void pressOnceOpen(DialogAnswers& answers, const QString& button, QStringList& selectedWhileOpen)
+    {
+        answers.next<IconPickerDialog>([this, button, &selectedWhileOpen](IconPickerDialog* dialog) {
+            const QModelIndexList rows = view(*dialog)->selectionModel()->selectedIndexes();
+            for (const QModelIndex& index : rows)
+                selectedWhileOpen.append(index.data(Qt::UserRole).toString());
+            buttonWithText(*dialog, button)->click();
+        });
     }
 
     void select(IconPickerDialog& dialog, const QString& key)
@@ -345,12 +357,7 @@ private slots:
         QWidget parent;
         QStringList selectedWhileOpen;
         DialogAnswers answers;
-        answers.next<IconPickerDialog>([&](IconPickerDialog* dialog) {
-            const QModelIndexList rows = view(*dialog)->selectionModel()->selectedIndexes();
-            for (const QModelIndex& index : rows)
-                selectedWhileOpen.append(index.data(Qt::UserRole).toString());
-            buttonWithText(*dialog, button)->click();
-        });
+        pressOnceOpen(answers, button, selectedWhileOpen);
         QStringList chosen;
         QVERIFY(!spinsEventLoop([&] {
             IconPickerDialog::openWithSelection({ m_services.get(), installedUiServices().files }, &parent, key,
@@ -358,6 +365,27 @@ private slots:
         }));
         QTRY_VERIFY(answers.allClosed());
         QCOMPARE(chosen, result == int(QDialog::Accepted) ? QStringList{ selected } : QStringList());
+        QCOMPARE(selectedWhileOpen, current.isEmpty() ? QStringList() : QStringList{ current });
+    }
+
+    void execWithSelection_data() { openWithSelection_data(); }
+    void execWithSelection()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, button);
+        QFETCH(int, result);
+        QFETCH(QString, selected);
+        QFETCH(QString, current);
+        IconPickerDialog dialog({ m_services.get(), installedUiServices().files });
+        QStringList selectedWhileOpen;
+        DialogAnswers answers;
+        pressOnceOpen(answers, button, selectedWhileOpen);
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        QVERIFY(!spinsEventLoop([&] { dialog.execWithSelection(key); }));
+        QVERIFY(dialog.isVisible());
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().first().toInt(), result);
+        QCOMPARE(dialog.selectedIconKey, selected);
         QCOMPARE(selectedWhileOpen, current.isEmpty() ? QStringList() : QStringList{ current });
     }
 

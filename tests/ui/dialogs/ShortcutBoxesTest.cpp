@@ -1,7 +1,10 @@
 #include "ui/dialogs/ShortcutBoxes.h"
 
 #include "support/DialogAnswers.h"
+#include "support/FakeFileChooser.h"
+#include "support/NestedLoop.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -39,6 +42,44 @@ private slots:
         QCOMPARE(title, QStringLiteral("Create Shortcut"));
         QCOMPARE(icon, critical ? QMessageBox::Critical : QMessageBox::Information);
         QVERIFY(!text.isEmpty());
+    }
+
+    void saveQuestionDoesNotWait()
+    {
+        QWidget parent;
+        ShortcutBoxes boxes;
+        QString caption, filter;
+        DialogAnswers answers;
+        answers.next<QFileDialog>([&](QFileDialog* dialog) {
+            caption = dialog->windowTitle();
+            filter = dialog->nameFilters().join(';');
+            dialog->reject();
+        });
+        QStringList answered;
+        QVERIFY(!spinsEventLoop([&] {
+            boxes.chooseSavePath(&parent, QStringLiteral("Create Shortcut"), QStringLiteral("/tmp/My Pack.desktop"),
+                                 QStringLiteral("Desktop Entries (*.desktop)"), &parent,
+                                 [&answered](const QString& path) { answered << path; });
+        }));
+        QTRY_COMPARE(answered, QStringList{ QString() });
+        QCOMPARE(caption, QStringLiteral("Create Shortcut"));
+        QCOMPARE(filter, QStringLiteral("Desktop Entries (*.desktop)"));
+    }
+
+    void saveQuestionGoesToTheGivenChooser()
+    {
+        QWidget parent;
+        FakeFileChooser chooser;
+        chooser.savePath = QStringLiteral("/tmp/elsewhere/launch.desktop");
+        ShortcutBoxes boxes([&chooser] { return &chooser; });
+        QStringList answered;
+        boxes.chooseSavePath(&parent, QStringLiteral("Create Shortcut"), QStringLiteral("/tmp/My Pack.desktop"),
+                             QStringLiteral("Desktop Entries (*.desktop)"), &parent,
+                             [&answered](const QString& path) { answered << path; });
+        QTRY_COMPARE(answered, QStringList{ chooser.savePath });
+        QCOMPARE(chooser.titles, QStringList{ QStringLiteral("Create Shortcut") });
+        QCOMPARE(chooser.proposedFiles, QStringList{ QStringLiteral("/tmp/My Pack.desktop") });
+        QCOMPARE(chooser.filters, QStringList{ QStringLiteral("Desktop Entries (*.desktop)") });
     }
 };
 

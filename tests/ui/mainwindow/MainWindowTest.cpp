@@ -4,6 +4,8 @@
 #include "support/HeldTrashPortal.h"
 #include "support/InstalledUiServices.h"
 #include "support/DialogAnswers.h"
+#include "instances/IconList.h"
+#include "ui/dialogs/IconPickerDialog.h"
 #include "support/NestedLoop.h"
 #include "support/TestEnv.h"
 #include "support/WidgetLookup.h"
@@ -1519,6 +1521,29 @@ private slots:
         QCOMPARE(fixture.library.list->getInstanceGroup("a"), group);
         // The renamed or regrouped instance stays selected.
         QCOMPARE(window->selectedInstance()->id(), QStringLiteral("a"));
+    }
+
+    // The picker opens without holding up the window; its answer goes to the
+    // instance selected when it opened.
+    void changeIconTakesThePickedKey()
+    {
+        Fixture fixture;
+        fixture.library.add("a", "Alpha");
+        IconList icons(QStringList{}, fixture.library.dir.filePath("icons"));
+        fixture.handOver = [&icons](MainWindow::Services& services) { services.icons = &icons; };
+        MainWindow* window = fixture.open();
+        fixture.select("a");
+        QString preselected;
+        DialogAnswers answers;
+        answers.next<IconPickerDialog>([&](IconPickerDialog* picker) {
+            preselected = picker->selectedIconKey;
+            picker->selectedIconKey = QStringLiteral("flame");
+            picker->accept();
+        });
+        const QString before = window->selectedInstance()->iconKey();
+        QVERIFY(!spinsEventLoop([&] { action(window, "actionChangeInstIcon")->trigger(); }));
+        QTRY_COMPARE(window->selectedInstance()->iconKey(), QStringLiteral("flame"));
+        QCOMPARE(preselected, before);
     }
 
     void deleteGroupKeepsInstances()
