@@ -238,13 +238,15 @@ private slots:
         NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         const qint64 plainIcon = iconShown(dialog);
         auto* packs = page->findChild<QListView*>("packView");
+        // Watched from the start: on a busy machine the logo asked for by the
+        // list may land before the rows are seen here.
+        QSignalSpy logoLoaded(packs->model(), &QAbstractItemModel::dataChanged);
         QTRY_VERIFY_WITH_TIMEOUT(packs->model()->rowCount() > 0, 10000);
         // The row's logo, loaded as the shown list paints it.
         const QModelIndex row = packs->model()->index(0, 0);
-        QSignalSpy logoLoaded(packs->model(), &QAbstractItemModel::dataChanged);
         row.data(Qt::DecorationRole);
         QTRY_VERIFY_WITH_TIMEOUT(!logoLoaded.isEmpty(), 10000);
-        QCOMPARE(m_f->services.count("/logos/a.png"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_f->services.count("/logos/a.png"), 1, 10000);
         packs->setCurrentIndex(row);
         QTRY_COMPARE_WITH_TIMEOUT(name(dialog), QString("Pack A"), 10000);
         QVERIFY(iconShown(dialog) != plainIcon);
