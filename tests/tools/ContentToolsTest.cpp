@@ -303,6 +303,11 @@ private slots:
     }
     void cleanup()
     {
+        // A case ends once what it started has come to rest: the downloads'
+        // progress window closes after the last file's bookkeeping, which
+        // can come after the files the case waited for. Tearing the servers
+        // and the instance down first strands that window and its job.
+        const bool rested = dialogsClosed();
         m_dialogs.tasks.clear();
         m_addresses.reset();
         m_installedDownloads.reset();
@@ -310,6 +315,7 @@ private slots:
         m_files.reset();
         m_api.reset();
         m_game.reset();
+        QVERIFY2(rested, "a window the case opened is still open");
     }
 
     void resolverTakesFirstMatchingRelease()
