@@ -358,7 +358,9 @@ void CreateShortcutDialog::createShortcut()
     request.instance = m_instance;
     request.name = name;
     request.targetString = targetString;
-    request.parent = this;
+    // This runs once the dialog has closed and is going: the save question
+    // and the notices after it belong to the window below.
+    request.parent = parentWidget() ? parentWidget() : this;
     request.extraArgs = extraArgs;
     request.iconKey = m_iconKey;
     request.target = target;
@@ -370,10 +372,6 @@ void CreateShortcutDialog::createShortcut()
             ShortcutUtils::createInApplications(request);
             break;
         default:
-            // The save question is answered after this dialog closed and went:
-            // it and the notice after it belong to the window below.
-            if (QWidget* below = parentWidget())
-                request.parent = below;
             ShortcutUtils::createAtChosenPath(request);
             break;
     }

@@ -41,11 +41,16 @@ struct FakeShortcutServices : ShortcutServices {
     bool flatpak = false;
     QString chosen;
     QStringList criticals;
+    QList<QPointer<QWidget>> noticeParents;
     QString programPath() const override { return QStringLiteral("/opt/quorvale/bin/quorvale-launcher"); }
     QString appImage() const override { return {}; }
     bool isFlatpak() const override { return flatpak; }
-    void critical(QWidget*, const QString& text) override { criticals << text; }
-    void information(QWidget*, const QString&) override {}
+    void critical(QWidget* parent, const QString& text) override
+    {
+        criticals << text;
+        noticeParents << parent;
+    }
+    void information(QWidget* parent, const QString&) override { noticeParents << parent; }
     // Answers on the next turn of the event loop, as the real dialog would,
     // which goes unanswered with its parent.
     void chooseSavePath(QWidget* parent, const QString&, const QString&, const QString&, QObject* context,
@@ -329,6 +334,30 @@ private slots:
         dialog.createShortcut();
         QVERIFY(!QFileInfo::exists(path("elsewhere/launch.desktop")));
         QTRY_VERIFY(QFileInfo::exists(path("elsewhere/launch.desktop")));
+    }
+
+    // The notice after a shortcut is made opens once the dialog has closed
+    // and is going: it belongs to the window below, not to the dialog.
+    void noticeOutlivesTheDialog_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("desktop") << "Desktop";
+        QTest::newRow("applications") << "Applications";
+    }
+    void noticeOutlivesTheDialog()
+    {
+        QFETCH(QString, where);
+        m_shortcuts.noticeParents.clear();
+        QDir().mkpath(path("home/.local/share/applications"));
+        QWidget window;
+        auto* dialog = new CreateShortcutDialog(shortcutServices(), m_instance.get(), &window);
+        auto* box = child<QComboBox>(*dialog, "saveTargetSelectionBox");
+        box->setCurrentIndex(box->findText(where));
+        QCOMPARE(box->currentText(), where);
+        dialog->createShortcut();
+        delete dialog;
+        QCOMPARE(m_shortcuts.noticeParents.size(), 1);
+        QCOMPARE(m_shortcuts.noticeParents.first().data(), &window);
     }
 
     void answerAfterTheDialogWentWritesNothing()
