@@ -617,6 +617,9 @@ QList<Resource*> ResourceFolderModel::selectedResources(const QModelIndexList& i
 
 std::shared_ptr<Resource> ResourceFolderModel::find(const QString& id) const
 {
+    if (const auto row = m_row_of_id.constFind(id); row != m_row_of_id.cend() && *row >= 0 && *row < m_items.size() &&
+                                                    m_items.at(*row)->internal_id() == id)
+        return m_items.at(*row);
     for (const auto& item : m_items)
         if (item->internal_id() == id)
             return item;

@@ -256,6 +256,26 @@ struct ExportToModListDialog::Form {
     }
 };
 
+namespace {
+
+QList<Mod*> pointersTo(const QList<std::shared_ptr<Mod>>& mods)
+{
+    QList<Mod*> pointers;
+    pointers.reserve(mods.size());
+    for (const std::shared_ptr<Mod>& mod : mods)
+        pointers << mod.get();
+    return pointers;
+}
+
+}  // namespace
+
+ExportToModListDialog::ExportToModListDialog(Services services, QString name, QList<std::shared_ptr<Mod>> mods,
+                                             QWidget* parent)
+    : ExportToModListDialog(services, std::move(name), pointersTo(mods), parent)
+{
+    m_held = std::move(mods);
+}
+
 ExportToModListDialog::ExportToModListDialog(Services services, QString name, QList<Mod*> mods, QWidget* parent)
     : QDialog(parent), m_services(services), m_mods(std::move(mods)), m_name(std::move(name)), ui(new Form)
 {

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class FileChooser;
 class Mod;
 
@@ -20,6 +22,9 @@ public:
     };
 
     ExportToModListDialog(Services services, QString name, QList<Mod*> mods, QWidget* parent = nullptr);
+    // Holds the mods while it is open: a rescan of their folder while the
+    // list is shown frees the folder's own items.
+    ExportToModListDialog(Services services, QString name, QList<std::shared_ptr<Mod>> mods, QWidget* parent = nullptr);
     ~ExportToModListDialog() override;
 
     void done(int result) override;
@@ -41,6 +46,7 @@ private:
 
     Services m_services;
     QList<Mod*> m_mods;
+    QList<std::shared_ptr<Mod>> m_held;
     bool m_customTemplate = false;
     QString m_name;
     ExportToModList::Format m_format = ExportToModList::HTML;

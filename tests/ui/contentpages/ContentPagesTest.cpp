@@ -32,6 +32,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QHeaderView>
 #include <QMenu>
@@ -546,6 +547,33 @@ private slots:
         for (const QString& name : { "Alpha", "Zeta", "alpha", "beta" })
             at << preview.indexOf(name);
         QVERIFY2(!at.contains(-1) && std::is_sorted(at.begin(), at.end()), qPrintable(preview));
+    }
+
+    // The list exports the mods as they were when it opened: a rescan while
+    // it is open (a mod removed on disk) frees the folder's items.
+    void exportOutlivesARescan()
+    {
+        QDir().mkpath(modsFolder());
+        for (const QString& name : { "Keep", "Gone" })
+            QVERIFY(Fixture::write(modsFolder() + "/" + name.toLower() + ".jar",
+                                   { file("fabric.mod.json", fabricJson(name.toLower(), name)) }));
+        ModFolderModel* model = m_instance->loaderModList();
+        QVERIFY(FolderModelWait::settle(*model));
+        auto page = makePage("mods");
+        QPointer<ExportToModListDialog> opened;
+        DialogAnswers answers;
+        answers.next<ExportToModListDialog>([&opened](ExportToModListDialog* dialog) { opened = dialog; });
+        page->findChild<QAction*>("actionExportMetadata")->trigger();
+        QTRY_VERIFY(opened);
+        QVERIFY(QFile::remove(modsFolder() + "/gone.jar"));
+        model->update();
+        QVERIFY(FolderModelWait::settle(*model));
+        QTRY_COMPARE(model->rowCount(), 1);
+        opened->findChild<QCheckBox*>("versionCheckBox")->setChecked(true);
+        const QString listing = opened->findChild<QPlainTextEdit*>("finalText")->toPlainText();
+        QVERIFY2(listing.contains("Keep") && listing.contains("Gone"), qPrintable(listing));
+        opened->reject();
+        QTRY_VERIFY(!opened);
     }
 
     void coreAndNilModPages()

@@ -198,7 +198,12 @@ void ModFolderPage::exportModMetadata()
         mods = m_mods->allMods();
     // By character codes, so "Zeta" sorts before "alpha".
     std::sort(mods.begin(), mods.end(), [](Mod* a, Mod* b) { return a->name() < b->name(); });
-    auto* dialog = new ExportToModListDialog({ services().files }, m_instance ? m_instance->name() : QString(), mods, this);
+    QList<std::shared_ptr<Mod>> held;
+    held.reserve(mods.size());
+    for (Mod* mod : mods)
+        if (std::shared_ptr<Resource> item = m_mods->find(mod->internal_id()))
+            held << std::static_pointer_cast<Mod>(item);
+    auto* dialog = new ExportToModListDialog({ services().files }, m_instance ? m_instance->name() : QString(), held, this);
     openGuardedDialog(dialog, this, [](int) {}, {});
 }
 
