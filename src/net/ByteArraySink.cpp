@@ -11,6 +11,7 @@ std::expected<Sink::StartState, QString> ByteArraySink::init(QNetworkRequest& re
 {
     output.clear();
     m_expectedLength = -1;
+    m_tooLarge = false;
     m_bound = Environment::get()->inMemoryBodyLimit(m_limit.kind);
     initAllValidators(request);
     return StartState::Proceed;
@@ -22,6 +23,7 @@ std::expected<void, QString> ByteArraySink::write(QByteArray& chunk)
     if (m_expectedLength > m_bound || output.size() + chunk.size() > m_bound) {
         output.clear();
         output.squeeze();
+        m_tooLarge = true;
         return std::unexpected(tooLarge());
     }
     output.append(chunk);

@@ -21,6 +21,7 @@ public:
     bool hasLocalData() override { return false; }
     bool keepsBody() const override { return true; }
     void expectLength(qint64 length) override { m_expectedLength = length; }
+    bool refusedBody() const override { return m_tooLarge; }
 
     QByteArray* outputPtr() { return &output; }
 
@@ -34,6 +35,7 @@ private:
     // The bound in force for this run, read from the environment at its start.
     qint64 m_bound = 0;
     qint64 m_expectedLength = -1;
+    bool m_tooLarge = false;
 };
 
 }  // namespace Net

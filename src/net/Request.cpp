@@ -469,6 +469,7 @@ void Request::downloadReadyRead()
     if (auto written = sink->write(data); !written) {
         state = State::Failed;
         m_failReason = written.error();
+        m_checkFailed = sink->refusedBody();
         qCCritical(m_logCategory) << uidText() << "Failed to process response chunk:" << written.error();
         // The rest of the body would only wait in the reply: the transfer
         // stops here, and its end reports the sink's reason, not a cancel.
@@ -703,6 +704,7 @@ void Request::downloadFinished()
         qCDebug(m_logCategory) << uidText() << "Writing extra" << extra.size() << "bytes";
         if (auto written = sink->write(extra); !written) {
             qCDebug(m_logCategory) << uidText() << "Request failed to write:" << loggedUrl();
+            m_checkFailed = sink->refusedBody();
             sink->abort();
             retireReply();
             emitFailed(written.error());

@@ -32,6 +32,9 @@ public:
     // Whether the body stays in the sink for whoever made the request, to be
     // read once its job ends; a job lets go of other finished requests at once.
     virtual bool keepsBody() const { return false; }
+    // Whether the last failed write refused the body itself (past its
+    // bound): the same body would come again, so it is not fetched again.
+    virtual bool refusedBody() const { return false; }
 
     // A sink may hand what write() took to another thread. backlog() is what
     // it still holds; whenWritten() calls then on context's thread once at

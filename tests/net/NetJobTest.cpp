@@ -386,6 +386,8 @@ private slots:
                                     << "The download of mod.jar failed its check: The file is 4 bytes, not the 5 bytes declared for it";
         // Its own reason says what was wrong with it.
         QTest::newRow("content refused") << "content" << 1 << "not a pack";
+        QTest::newRow("body past its bound") << "too large" << 1
+                                             << "The server's answer is larger than 1.00 KiB; the transfer was stopped.";
         QTest::newRow("POST answered 500") << "POST" << 1 << QString();
         QTest::newRow("PUT answered 500") << "PUT" << 1 << QString();
         QTest::newRow("DELETE answered 500") << "DELETE" << 1 << QString();
@@ -401,8 +403,9 @@ private slots:
         RecordingJobFailurePrompt prompt;
         Net::JobFailurePrompt::install(&prompt);
         env->retryLimit = 2;
-        const bool isCheck = kind == "checksum" || kind == "size" || kind == "content";
-        server->setResponse("/x", isCheck                 ? Response::ok("body")
+        const bool isCheck = kind == "checksum" || kind == "size" || kind == "content" || kind == "too large";
+        server->setResponse("/x", kind == "too large"     ? Response::ok(QByteArray(2048, 'x'))
+                                  : isCheck               ? Response::ok("body")
                                   : kind == "POST 429" ? Response::withStatus(429, "later")
                                                        : Response::withStatus(500, "no"));
         QTemporaryDir folder;
@@ -413,6 +416,9 @@ private slots:
         } else if (kind == "content") {
             request = Request::makeByteArray(server->url("/x")).first;
             request->addValidator(new RefusingValidator);
+        } else if (kind == "too large") {
+            env->bodyLimit = 1024;
+            request = Request::makeByteArray(server->url("/x")).first;
         } else if (kind == "size") {
             request = Request::makeFile(server->url("/x"), folder.filePath("mod.jar"));
             request->addValidator(new Net::SizeValidator(5));

@@ -669,6 +669,8 @@ private slots:
         QCOMPARE(request->failReason(), QStringLiteral("%1 is larger than 64.00 KiB; the transfer was stopped.")
                                             .arg(what.isEmpty() ? QStringLiteral("The server's answer") : what));
         QVERIFY(body->isEmpty());
+        // The same body would come again: its job does not fetch it again.
+        QVERIFY(request->isFinalFailure());
         // Stopped at once, not read to its end nor left to the silence time-out.
         if (declared)
             QVERIFY(request->getProgress() < length);
