@@ -30,7 +30,9 @@ bool RecordWriter::recordOfAnotherProject(const QString& slug, ModPlatform::Reso
     const QString name = Packwiz::V1::indexFileName(slug);
     const QString resolved = m_records ? m_records->resolveFileName(name)
                                        : Packwiz::V1::resolveIndexFileName(m_indexDir, name, false);
-    if (!QFileInfo::exists(m_indexDir.filePath(resolved)))
+    // The index knows the folder's files: a pack's thousands of new records
+    // need no look at the disk each.
+    if (m_records ? !m_records->contains(resolved) : !QFileInfo::exists(m_indexDir.filePath(resolved)))
         return false;
     const Packwiz::V1::Mod taken = Packwiz::V1::readModMetadata(m_indexDir, slug);
     return taken.isValid() && (taken.provider != provider || taken.projectId.toString() != projectId);

@@ -41,6 +41,8 @@
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <utility>
+
 namespace {
 
 QString overridesOutside(const QString& overrides)
@@ -582,7 +584,11 @@ void FlameCreationTask::setupDownloadJob()
         m_filesJob.reset();
         afterRecordsStopped([this, reason] { emitFailed(reason); });
     });
-    connect(job.get(), &Task::progress, this, [this](qint64 current, qint64 total) {
+    // The job reports every step of every file; the text changes only with a file done.
+    connect(job.get(), &Task::progress, this, [this, last = std::pair<qint64, qint64>{ -1, -1 }](qint64 current, qint64 total) mutable {
+        if (last == std::pair{ current, total })
+            return;
+        last = { current, total };
         setDetails(tr("%1 out of %2 complete").arg(current).arg(total));
         setProgress(current, total);
     });
