@@ -20,7 +20,7 @@ struct BackgroundRecords::State {
     std::unique_ptr<RecordWriter> writer;
     bool folderFailed = false;
 
-    void writeBatch(const QList<Entry>& entries)
+    void writeBatch(const Batch& batch)
     {
         if (stopped)
             return;
@@ -30,15 +30,16 @@ struct BackgroundRecords::State {
         }
         if (folderFailed)
             return;
-        for (const Entry& entry : entries) {
+        batch([this](const ModPlatform::IndexedPack& project, const ModPlatform::IndexedVersion& version) {
             if (stopped)
-                return;
-            ModPlatform::IndexedPack pack = entry.pack;
+                return false;
+            ModPlatform::IndexedPack pack = project;
             if (const Packwiz::V1::Mod old = writer->earlier(pack.projectId); old.isValid() && pack.slug.isEmpty())
                 pack.slug = old.slug;
-            if (auto written = writer->write(pack, entry.version, lockUpdate); !written)
+            if (auto written = writer->write(pack, version, lockUpdate); !written)
                 qWarning().noquote() << written.error();
-        }
+            return true;
+        });
     }
 
     bool makeFolder()
@@ -62,12 +63,12 @@ BackgroundRecords::~BackgroundRecords()
     m_state->stopped = true;
 }
 
-void BackgroundRecords::write(QList<Entry> entries)
+void BackgroundRecords::write(Batch batch)
 {
-    if (entries.isEmpty() || m_state->stopped)
+    if (m_state->stopped)
         return;
-    auto batch = [state = m_state, entries = std::move(entries)] { state->writeBatch(entries); };
-    m_done = m_done.isValid() ? m_done.then(workerPool(), std::move(batch)) : QtConcurrent::run(workerPool(), std::move(batch));
+    auto work = [state = m_state, batch = std::move(batch)] { state->writeBatch(batch); };
+    m_done = m_done.isValid() ? m_done.then(workerPool(), std::move(work)) : QtConcurrent::run(workerPool(), std::move(work));
 }
 
 void BackgroundRecords::whenDone(std::function<void()> then)

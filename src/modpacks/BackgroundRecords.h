@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFuture>
-#include <QList>
 
 #include <functional>
 #include <memory>
@@ -18,10 +17,12 @@ class QObject;
 // nothing is written into a staging folder that is being removed.
 class BackgroundRecords {
 public:
-    struct Entry {
-        ModPlatform::IndexedPack pack;
-        ModPlatform::IndexedVersion version;
-    };
+    // Writes one record on the worker; false once the writer has been stopped.
+    using Record = std::function<bool(const ModPlatform::IndexedPack&, const ModPlatform::IndexedVersion&)>;
+    // Goes through its records on the worker, giving each to the Record, and
+    // stops when that says so. It owns what it reads (a shared copy, not
+    // copies of every record), and reads it only.
+    using Batch = std::function<void(const Record&)>;
 
     // Records go into indexFolder (made when missing); then-calls come on the context's thread.
     BackgroundRecords(QObject* context, QDir indexFolder, bool lockUpdate);
@@ -29,7 +30,7 @@ public:
     ~BackgroundRecords();
 
     // Writes the batch after those queued before it.
-    void write(QList<Entry> entries);
+    void write(Batch batch);
     // Calls then once every batch queued so far is written, never inside this call.
     void whenDone(std::function<void()> then);
     // Drops what is not written yet, then calls then once the writer has stopped.

@@ -684,11 +684,12 @@ void FlameCreationTask::startRecords()
 {
     m_records = std::make_unique<BackgroundRecords>(this, QDir(FS::combinePath(gameFolder(), QStringLiteral("mods/.index"))),
                                                     true);
-    QList<BackgroundRecords::Entry> entries;
-    for (const Flame::File& file : m_resolver->resolvedManifest().files)
-        if (recordKind(file) == RecordKind::Now)
-            entries.append({ file.pack, file.version });
-    m_records->write(std::move(entries));
+    // A shared copy of the files: the worker reads them while this thread may go on reading its own.
+    m_records->write([files = m_resolver->resolvedManifest().files](const BackgroundRecords::Record& record) {
+        for (const Flame::File& file : files)
+            if (recordKind(file) == RecordKind::Now && !record(file.pack, file.version))
+                return;
+    });
 }
 
 void FlameCreationTask::afterRecordsStopped(std::function<void()> then)
@@ -708,11 +709,12 @@ void FlameCreationTask::createModMetadata(const QStringList& notedMods)
 {
     if (!m_records)
         startRecords();
-    QList<BackgroundRecords::Entry> entries;
-    for (const Flame::File& file : m_resolver->resolvedManifest().files)
-        if (recordKind(file) == RecordKind::IfNotedMod && notedMods.contains(file.version.fileName))
-            entries.append({ file.pack, file.version });
-    m_records->write(std::move(entries));
+    m_records->write([files = m_resolver->resolvedManifest().files, notedMods](const BackgroundRecords::Record& record) {
+        for (const Flame::File& file : files)
+            if (recordKind(file) == RecordKind::IfNotedMod && notedMods.contains(file.version.fileName) &&
+                !record(file.pack, file.version))
+                return;
+    });
     QPointer<FlameCreationTask> self(this);
     m_records->whenDone([self] {
         if (self && self->isRunning() && !self->m_abortWaitsForRecords)
