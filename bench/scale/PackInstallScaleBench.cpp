@@ -244,6 +244,9 @@ int main(int argc, char** argv)
                               : -1;
     if (installed != count)
         return fail(QStringLiteral("%1 of %2 files were installed").arg(installed).arg(count));
+    const int records = int(QDir(env.root() + "/" + folders.first() + "/minecraft/mods/.index").entryList({ "*.pw.toml" }, QDir::Files).size());
+    if (records != count)
+        return fail(QStringLiteral("%1 of %2 metadata records were written").arg(records).arg(count));
 
     const double ratio = double(installTime) / double(curlTime);
     std::printf("%d files: install %.3f s%s, curl %.3f s\n", count, installTime / 1e9,

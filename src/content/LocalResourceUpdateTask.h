@@ -36,9 +36,6 @@ protected slots:
     void executeTask() override;
 
 private:
-    // A record under this slug is there and belongs to another project.
-    bool recordOfAnotherProject(const QString& slug, ModPlatform::ResourceProvider provider,
-                                const QString& projectId) const;
     QDir m_index_dir;
     ModPlatform::IndexedPack m_project;
     ModPlatform::IndexedVersion m_version;

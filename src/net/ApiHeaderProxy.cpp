@@ -4,6 +4,7 @@
 #include "core/Json.h"
 #include "net/Environment.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QNetworkRequest>
 #include <QUrl>
@@ -15,7 +16,14 @@ namespace {
 // request host never matches it.
 QString hostOf(const QString& baseUrl)
 {
-    return QUrl(baseUrl).host(QUrl::FullyDecoded);
+    // Asked three times for every request, thousands in a pack's job; the
+    // configured addresses are few and rarely change.
+    thread_local QHash<QString, QString> hosts;
+    if (const auto known = hosts.constFind(baseUrl); known != hosts.cend())
+        return *known;
+    if (hosts.size() >= 16)
+        hosts.clear();
+    return *hosts.insert(baseUrl, QUrl(baseUrl).host(QUrl::FullyDecoded));
 }
 
 bool sameHost(const QString& host, const QString& configured)

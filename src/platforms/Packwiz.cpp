@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -436,7 +437,10 @@ bool writeModMetadata(const QDir& indexDir, const Mod& mod, const QString& resol
     const QString resolved =
         resolvedName.compare(name, Qt::CaseInsensitive) == 0 && !pathIn(indexDir, resolvedName).isEmpty() ? resolvedName : name;
     // A file over the bound was never read: it is left for the user to look at.
-    for (const QString& existing : { target, pathIn(indexDir, resolved) }) {
+    QStringList existingPaths{ target };
+    if (resolved != name)
+        existingPaths << pathIn(indexDir, resolved);
+    for (const QString& existing : std::as_const(existingPaths)) {
         if (const QFileInfo info(existing); info.exists() && info.size() > maxRecordSize) {
             qCritical().noquote() << QStringLiteral("Not replacing metadata file %1: it is larger than %2 MiB.")
                                          .arg(info.fileName())
@@ -444,14 +448,20 @@ bool writeModMetadata(const QDir& indexDir, const Mod& mod, const QString& resol
             return false;
         }
     }
-    FS::ensureFilePathExists(target);
 
     // The new file replaces the old one in a single rename, so readers and a
     // crash see the old record or the new one, never a part of either.
     const QByteArray content = printRecord(mod);
-    Net::DownloadSaveFile file(target);
-    if (!file.openTemporary() || file.write(content) != content.size() || !file.commit()) {
-        qCritical() << "Could not open file" << name << "error:" << file.errorString();
+    auto file = std::make_unique<Net::DownloadSaveFile>(target);
+    // The folder is usually there (a pack writes thousands of records into
+    // one), so it is only made when the file cannot be.
+    if (!file->openTemporary()) {
+        FS::ensureFilePathExists(target);
+        file = std::make_unique<Net::DownloadSaveFile>(target);
+        file->openTemporary();
+    }
+    if (!file->isOpen() || file->write(content) != content.size() || !file->commit()) {
+        qCritical() << "Could not open file" << name << "error:" << file->errorString();
         return false;
     }
     if (resolved != name) {

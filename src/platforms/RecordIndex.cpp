@@ -71,4 +71,9 @@ QString RecordIndex::resolveFileName(const QString& fileName) const
     return names.first();
 }
 
+bool RecordIndex::contains(const QString& fileName) const
+{
+    return m_filesByFoldedName.value(fileName.toLower()).contains(fileName);
+}
+
 }  // namespace Packwiz::V1

@@ -26,6 +26,8 @@ public:
     // resolveIndexFileName finds it without a match required: the name itself
     // when that file is there, else a file of another case, else the name.
     QString resolveFileName(const QString& fileName) const;
+    // Whether the folder has a file of exactly this name, as far as the index knows.
+    bool contains(const QString& fileName) const;
 
 private:
     QHash<QString, Mod> m_byProject;
