@@ -237,6 +237,7 @@ void ProgressDialog::raiseOutcomeBoxes(Task* task, bool succeeded)
         return;
     QMessageBox* box = makeSelectableMessageBox(parentWidget(), title, text, icon, QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);
+    m_outcomeBox = box;
     // A notice: nothing waits on its answer.
     openGuardedDialog(box, box, [](int) {}, {});
 }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QMetaObject>
+#include <QPointer>
 #include <QUuid>
 
 #include <memory>
@@ -47,6 +48,9 @@ public:
     // reason, and on a success with warnings one titled warningsTitle (none
     // when empty). They belong to the window's parent and show plain text.
     void setOutcomeBoxes(const QString& failureTitle, const QString& warningsTitle = QString());
+    // The box raised at the task's end, while it is open; read it from
+    // ended() to go on only once it has been read.
+    QDialog* outcomeBox() const { return m_outcomeBox; }
     Task* currentTask() const { return m_task; }
     // Once the task has ended: stores Accepted when it succeeded, Rejected
     // otherwise; false (code untouched) before that.
@@ -115,6 +119,7 @@ private:
     qint64 m_progressTotal = 0;
     bool m_relayoutPending = false;
     QString m_failureTitle;
+    QPointer<QDialog> m_outcomeBox;
     QString m_warningsTitle;
     bool m_taskFailed = false;
 };

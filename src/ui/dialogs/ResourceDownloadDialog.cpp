@@ -233,10 +233,15 @@ void ResourceDownloadDialog::confirm()
     progress->setSkipButton(true, tr("Abort"));
     progress->setWindowTitle(tr("Checking for dependencies..."));
     progress->setOutcomeBoxes(tr("Error"), tr("Warnings"));
-    connect(progress, &ProgressDialog::ended, box, [this, box, task](bool succeeded) {
+    connect(progress, &ProgressDialog::ended, box, [this, box, task, progress](bool succeeded) {
         if (!succeeded) {
             box->deleteLater();
-            QMetaObject::invokeMethod(this, "reject", Qt::QueuedConnection);
+            // The close question waits until the failure has been read.
+            if (QDialog* failure = progress->outcomeBox())
+                connect(failure, &QDialog::finished, this,
+                        [this] { QMetaObject::invokeMethod(this, "reject", Qt::QueuedConnection); });
+            else
+                QMetaObject::invokeMethod(this, "reject", Qt::QueuedConnection);
             return;
         }
         const auto usage = task->usageByProject();

@@ -12,9 +12,11 @@
 #include "ui/pages/PageContainer.h"
 #include "ui/pages/modplatform/ResourcePage.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDialogButtonBox>
+#include <QJsonArray>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -269,6 +271,41 @@ private slots:
         QCOMPARE(requiredBy, QStringList{ "Required by: A" });
         QVERIFY(dialog->isVisible());
         QCOMPARE(names(dialog->collectDownloadTasks()), QStringList{ "A" });
+    }
+
+    // A failed dependency check shows its reason, and only once that has
+    // been read does the dialog ask whether to close with a selection.
+    void failedCheckAsksToCloseAfterItsReason()
+    {
+        // No game version in the list: the check cannot run.
+        m_fx->game->writeList(game_fixtures::pinnedComponents(QString()));
+        QVERIFY(m_fx->game->list()->load());
+        std::unique_ptr<ResourceDownloadDialog> dialog(modDialog());
+        dialog->show();
+        auto a = pack("A");
+        dialog->addResource(a, a->versions[0]);
+        QStringList openWithTheError;
+        DialogAnswers answers;
+        answers.answers["Confirmation Needed"] = QMessageBox::No;
+        answers.next<QMessageBox>([&](QMessageBox* box) {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget != box && widget->isVisible() && qobject_cast<QMessageBox*>(widget))
+                    openWithTheError << widget->windowTitle();
+            box->accept();
+        });
+        QVERIFY(okButton(*dialog)->isEnabled());
+        okButton(*dialog)->click();
+        const auto boxTitles = [&answers] {
+            QStringList titles;
+            for (const auto& box : answers.boxes())
+                titles << box.title;
+            return titles;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(boxTitles(), (QStringList{ "Error", "Confirmation Needed" }), 60000);
+        QTRY_VERIFY(answers.allClosed());
+        QVERIFY2(openWithTheError.isEmpty(), qPrintable(openWithTheError.join(", ")));
+        QVERIFY(answers.boxes().first().text.startsWith("The dependencies cannot be checked"));
+        QVERIFY(dialog->isVisible());
     }
 
     void modAndDependencyLandWithRecords()
