@@ -514,57 +514,6 @@ private slots:
         QCOMPARE(list.contains("fabric-loader"), loader.startsWith("fabric-"));
     }
 
-    // The mods' records are written while their files download; an abort
-    // then waits for the writer before the staging folder goes.
-    void recordsAreWrittenWhileFilesDownload_data()
-    {
-        QTest::addColumn<bool>("workersHeld");  // the records' writer cannot start before the abort
-        QTest::newRow("writer ran") << false;
-        QTest::newRow("writer held") << true;
-    }
-
-    void recordsAreWrittenWhileFilesDownload()
-    {
-        QFETCH(bool, workersHeld);
-        const CfFile a{ 1, 11, jar(scratch(), "a"), "a.jar" };
-        // Optional: its question comes just before the downloads start.
-        const CfFile b{ 2, 22, jar(scratch(), "b"), "b.jar", false };
-        serve({ a, b });
-        Response stalled;
-        stalled.stall = true;
-        m_env->cdn.setResponse("/cf/22", stalled);
-        std::optional<HeldWorkers> held;
-        if (workersHeld)
-            m_env->prompts.beforeOptional = [&held] { held.emplace(); };
-        auto* task = new InstanceImportTask(QUrl::fromLocalFile(pack("Pack", "1.0", { a, b })), false);
-        task->setPackName("Pack", QString());
-        std::unique_ptr<Task> staging(m_env->list->wrapInstanceTask(task));
-        QSignalSpy aborted(staging.get(), &Task::aborted);
-        QSignalSpy finished(staging.get(), &Task::finished);
-        const auto records = [this] {
-            QStringList found;
-            for (QDirIterator it(m_env->root(), { "*.pw.toml" }, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-                 it.hasNext();)
-                found << QFileInfo(it.next()).fileName();
-            found.sort();
-            return found;
-        };
-        staging->start();
-        QTRY_VERIFY_WITH_TIMEOUT(m_env->cdn.requestCount("/cf/22") == 1, 20000);
-        if (!workersHeld)
-            QTRY_COMPARE_WITH_TIMEOUT(records(), (QStringList{ "p1.pw.toml", "p2.pw.toml" }), 20000);
-        QVERIFY(staging->abort());
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        if (held) {
-            QVERIFY(aborted.isEmpty());
-            held->release();
-        }
-        QVERIFY(finished.size() == 1 || finished.wait(20000));
-        QCOMPARE(aborted.size(), 1);
-        QVERIFY(m_env->nothingLeft());
-    }
-
     void abortWhileDownloading()
     {
         const CfFile mod{ 1, 11, jar(scratch(), "a"), "a.jar" };

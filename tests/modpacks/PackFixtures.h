@@ -56,15 +56,11 @@ struct FakeModpackPrompts : ModpackPrompts {
     QList<BlockedMod> blockedAsked;
     // Runs once the blocked files' answer has returned.
     std::function<void()> afterBlocked;
-    // Runs before the optional files' question is answered.
-    std::function<void()> beforeOptional;
 
     void chooseOptionalFiles(QWidget*, const QStringList& files, QObject*,
                              std::function<void(std::optional<QStringList>)> answer) override
     {
         optionalAsked = files;
-        if (beforeOptional)
-            beforeOptional();
         answer(optionalAnswer);
     }
     void confirmUntrustedFiles(QWidget*, const QStringList& files, QObject*, std::function<void(bool)> answer) override

@@ -1,6 +1,7 @@
 #include "modpacks/flame/FlameCreationTask.h"
 
 #include "content/ContentIdentification.h"
+#include "content/LocalResourceUpdateTask.h"
 #include "content/worlds/World.h"
 #include "core/FileSystem.h"
 #include "core/Json.h"
@@ -8,6 +9,7 @@
 #include "core/StringUtils.h"
 #include "core/archives/ArchiveReader.h"
 #include "core/settings/INISettingsObject.h"
+#include "tasks/ConcurrentTask.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
 #include "game/steps/LaunchStepServices.h"
@@ -17,7 +19,6 @@
 #include "meta/MetaIndex.h"
 #include "meta/MetaVersion.h"
 #include "meta/MetaVersionList.h"
-#include "modpacks/BackgroundRecords.h"
 #include "modpacks/ModpackPrompts.h"
 #include "modpacks/OverrideLists.h"
 #include "modpacks/PackPaths.h"
@@ -28,6 +29,7 @@
 #include "net/NetJob.h"
 #include "platforms/FlameAPI.h"
 #include "platforms/FlamePackIndex.h"
+#include "platforms/RecordIndex.h"
 #include "core/WorkerPool.h"
 
 #include <QCoreApplication>
@@ -140,14 +142,6 @@ bool FlameCreationTask::abort()
         m_filesJob->abort();
     if (m_resolver)
         m_resolver->abort();
-    if (m_records && m_records->isRunning()) {
-        // The staging folder goes once the task has ended.
-        if (!m_abortWaitsForRecords) {
-            m_abortWaitsForRecords = true;
-            afterRecordsStopped([this] { InstanceTask::abort(); });
-        }
-        return true;
-    }
     return InstanceTask::abort();
 }
 
@@ -582,7 +576,7 @@ void FlameCreationTask::setupDownloadJob()
     });
     connect(job.get(), &Task::failed, this, [this](const QString& reason) {
         m_filesJob.reset();
-        afterRecordsStopped([this, reason] { emitFailed(reason); });
+        emitFailed(reason);
     });
     // The job reports every step of every file; the text changes only with a file done.
     connect(job.get(), &Task::progress, this, [this, last = std::pair<qint64, qint64>{ -1, -1 }](qint64 current, qint64 total) mutable {
@@ -594,7 +588,6 @@ void FlameCreationTask::setupDownloadJob()
     });
     connect(job.get(), &Task::stepProgress, this, &FlameCreationTask::propagateStepProgress);
     setStatus(tr("Downloading mods..."));
-    startRecords();
     job->start();
 }
 
@@ -665,61 +658,27 @@ void FlameCreationTask::validateOtherResources()
         });
 }
 
-namespace {
-
-// Whether a file of the pack gets a metadata record; a zip in the mods
-// folder only once its content proved it a mod.
-enum class RecordKind { None, Now, IfNotedMod };
-
-RecordKind recordKind(const Flame::File& file)
-{
-    if (file.targetFolder != QLatin1String("mods"))
-        return RecordKind::None;
-    return file.version.fileName.endsWith(QLatin1String(".zip")) ? RecordKind::IfNotedMod : RecordKind::Now;
-}
-
-}  // namespace
-
-void FlameCreationTask::startRecords()
-{
-    m_records = std::make_unique<BackgroundRecords>(this, QDir(FS::combinePath(gameFolder(), QStringLiteral("mods/.index"))),
-                                                    true);
-    // A shared copy of the files: the worker reads them while this thread may go on reading its own.
-    m_records->write([files = m_resolver->resolvedManifest().files](const BackgroundRecords::Record& record) {
-        for (const Flame::File& file : files)
-            if (recordKind(file) == RecordKind::Now && !record(file.pack, file.version))
-                return;
-    });
-}
-
-void FlameCreationTask::afterRecordsStopped(std::function<void()> then)
-{
-    if (!m_records) {
-        then();
-        return;
-    }
-    QPointer<FlameCreationTask> self(this);
-    m_records->stopThen([self, then = std::move(then)] {
-        if (self && self->isRunning())
-            then();
-    });
-}
-
 void FlameCreationTask::createModMetadata(const QStringList& notedMods)
 {
-    if (!m_records)
-        startRecords();
-    m_records->write([files = m_resolver->resolvedManifest().files, notedMods](const BackgroundRecords::Record& record) {
-        for (const Flame::File& file : files)
-            if (recordKind(file) == RecordKind::IfNotedMod && notedMods.contains(file.version.fileName) &&
-                !record(file.pack, file.version))
-                return;
-    });
-    QPointer<FlameCreationTask> self(this);
-    m_records->whenDone([self] {
-        if (self && self->isRunning() && !self->m_abortWaitsForRecords)
-            self->finishInstall();
-    });
+    const QString game = gameFolder();
+    auto metadata = makeShared<ConcurrentTask>(QStringLiteral("CreateModMetadata"),
+                                               parentSettings() ? parentSettings()->get(QStringLiteral("NumberOfConcurrentTasks")).toInt() : 6);
+    const QDir indexFolder(FS::combinePath(game, QStringLiteral("mods/.index")));
+    auto& resolved = const_cast<Flame::Manifest&>(m_resolver->resolvedManifest());
+    // The folder is read once for all the records, not once per record.
+    auto records = std::make_shared<Packwiz::V1::RecordIndex>(indexFolder);
+    for (Flame::File& file : resolved.files) {
+        if (file.targetFolder != QLatin1String("mods"))
+            continue;
+        if (file.version.fileName.endsWith(QLatin1String(".zip")) && !notedMods.contains(file.version.fileName))
+            continue;
+        auto update = makeShared<LocalResourceUpdateTask>(indexFolder, file.pack, file.version, true);
+        update->setRecordIndex(records);
+        metadata->addTask(update);
+    }
+    connect(metadata.get(), &Task::finished, this, &FlameCreationTask::finishInstall);
+    m_fetchJob = metadata;
+    metadata->start();
 }
 
 void FlameCreationTask::finishInstall()

@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 
-class BackgroundRecords;
 class BaseInstance;
 class MinecraftInstance;
 class NetJob;
@@ -42,8 +41,6 @@ private slots:
     void copyBlockedMods(const QList<BlockedMod>& blockedMods);
     // Puts the non-mod files in place on a worker, then createModMetadata.
     void validateOtherResources();
-    // Writes the records left for the mods that proved to be mods, waits for
-    // every record, then finishInstall.
     void createModMetadata(const QStringList& notedMods);
     void finishInstall();
 
@@ -67,11 +64,6 @@ private:
     void applyManagedPackInfo(BaseInstance* instance);
     void applyExportVersion(BaseInstance* instance) const;
     QString gameFolder() const;
-    // Starts writing the mods' records beside the downloads; the mods whose
-    // record depends on their downloaded content wait for createModMetadata.
-    void startRecords();
-    // Calls then once the records' writer, told to stop, has stopped.
-    void afterRecordsStopped(std::function<void()> then);
 
     std::shared_ptr<Flame::FileResolvingTask> m_resolver;
     Flame::Manifest m_manifest;
@@ -84,8 +76,6 @@ private:
     std::optional<BaseInstance*> m_existingInstance;
     QString m_existingGameRoot;
     std::unique_ptr<MinecraftInstance> m_createdInstance;
-    std::unique_ptr<BackgroundRecords> m_records;
-    bool m_abortWaitsForRecords = false;
     QStringList m_selectedOptionalFiles;
     QWidget* m_parent = nullptr;
     bool m_trusted = false;
