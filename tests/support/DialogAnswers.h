@@ -28,7 +28,8 @@ struct SeenDialog {
 // inside the call that opened it. While it lives it is the only observer.
 //
 // Queued answers (next<T>) take the next dialog of their type, in order;
-// message boxes no queued answer takes are answered by their title (Cancel
+// standing answers (every<T>) take each one of their type no queued answer
+// took. Message boxes neither takes are answered by their title (Cancel
 // when the title is not listed, Escape when it is in `escaped`). Other
 // dialogs nobody answers stay open.
 class DialogAnswers {
@@ -48,13 +49,12 @@ public:
     template <class T>
     void next(std::function<void(T*)> act)
     {
-        m_queued.append([act = std::move(act)](QDialog* dialog) {
-            auto* typed = qobject_cast<T*>(dialog);
-            if (!typed)
-                return false;
-            act(typed);
-            return true;
-        });
+        m_queued.append(taking<T>(std::move(act)));
+    }
+    template <class T>
+    void every(std::function<void(T*)> act)
+    {
+        m_standing.append(taking<T>(std::move(act)));
     }
 
     // Dialogs opened so far, answered or not, newest last.
@@ -107,6 +107,18 @@ private:
             Qt::QueuedConnection);
     }
 
+    template <class T>
+    static std::function<bool(QDialog*)> taking(std::function<void(T*)> act)
+    {
+        return [act = std::move(act)](QDialog* dialog) {
+            auto* typed = qobject_cast<T*>(dialog);
+            if (!typed)
+                return false;
+            act(typed);
+            return true;
+        };
+    }
+
     void answer(QDialog* dialog)
     {
         for (qsizetype i = 0; i < m_queued.size(); ++i) {
@@ -115,6 +127,12 @@ private:
                 m_queued.removeAt(i);
                 return;
             }
+        }
+        // A copy: a standing answer may add another.
+        const auto standing = m_standing;
+        for (const auto& act : standing) {
+            if (act(dialog))
+                return;
         }
         auto* box = qobject_cast<QMessageBox*>(dialog);
         if (!box)
@@ -129,5 +147,6 @@ private:
     }
 
     QList<std::function<bool(QDialog*)>> m_queued;
+    QList<std::function<bool(QDialog*)>> m_standing;
     QObject m_context;
 };
