@@ -25,7 +25,9 @@ struct SeenDialog {
 
 // Answers the program's questions at the seam they open by, as a user would:
 // each answer runs from the event loop once its dialog is open, never from
-// inside the call that opened it. While it lives it is the only observer.
+// inside the call that opened it. While it lives it is the only observer;
+// one made during another's life (a helper's own) answers until it goes,
+// then the other answers again.
 //
 // Queued answers (next<T>) take the next dialog of their type, in order;
 // standing answers (every<T>) take each one of their type no queued answer
@@ -38,11 +40,19 @@ public:
     QStringList escaped;
     QList<SeenDialog> seen;
 
-    DialogAnswers()
+    DialogAnswers() : m_outer(innermost())
     {
+        innermost() = this;
         setDialogOpenedObserver([this](QDialog* dialog) { opened(dialog); });
     }
-    ~DialogAnswers() { setDialogOpenedObserver({}); }
+    ~DialogAnswers()
+    {
+        innermost() = m_outer;
+        if (m_outer)
+            setDialogOpenedObserver([outer = m_outer](QDialog* dialog) { outer->opened(dialog); });
+        else
+            setDialogOpenedObserver({});
+    }
     DialogAnswers(const DialogAnswers&) = delete;
     DialogAnswers& operator=(const DialogAnswers&) = delete;
 
@@ -146,7 +156,14 @@ private:
         box->done(it == answers.end() ? QMessageBox::Cancel : it->second);
     }
 
+    static DialogAnswers*& innermost()
+    {
+        static DialogAnswers* current = nullptr;
+        return current;
+    }
+
     QList<std::function<bool(QDialog*)>> m_queued;
     QList<std::function<bool(QDialog*)>> m_standing;
+    DialogAnswers* m_outer;
     QObject m_context;
 };
