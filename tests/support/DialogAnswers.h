@@ -87,6 +87,13 @@ public:
         }
         return out;
     }
+    // The newest dialog opened so far, while it is there and a T: a test may
+    // look at it, or answer it itself, before the event loop turns.
+    template <class T>
+    T* newest() const
+    {
+        return openedDialogs.isEmpty() ? nullptr : qobject_cast<T*>(openedDialogs.last().data());
+    }
     int pending() const { return int(m_queued.size()); }
     // Whether every dialog opened so far is gone: once answered, what its
     // answer leads to has run. Wait on it before checking that nothing happened.
