@@ -25,8 +25,8 @@ struct SeenDialog {
 
 // Answers the program's questions at the seam they open by, as a user would:
 // each answer runs from the event loop once its dialog is open, never from
-// inside the call that opened it. While it lives it is the only observer;
-// one made during another's life (a helper's own) answers until it goes,
+// inside the call that opened it. While it lives it is the observer; one
+// made during another's life (a helper's own) takes over until it goes, and
 // then the other answers again.
 //
 // Queued answers (next<T>) take the next dialog of their type, in order;
