@@ -509,10 +509,8 @@ void Application::finishStartup()
     showMainWindow();
     if (!unknownLaunch.isEmpty() && m_mainWindow) {
         // Told without waiting: start-up goes on behind it.
-        auto* box =
-            new QMessageBox(QMessageBox::Warning, tr("Instance not found"), unknownLaunch, QMessageBox::Ok, m_mainWindow);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
+        openNotice(
+            new QMessageBox(QMessageBox::Warning, tr("Instance not found"), unknownLaunch, QMessageBox::Ok, m_mainWindow));
     }
 
     if (updaterAvailable()) {

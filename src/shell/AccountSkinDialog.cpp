@@ -7,6 +7,7 @@
 #include "shell/ShellServices.h"
 #include "ui/FileChooser.h"
 #include "ui/GuiUtil.h"
+#include "ui/dialogs/GuardedDialog.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -94,10 +95,8 @@ void AccountSkinDialog::importSkin()
                                           return;
                                       QString error;
                                       if (!Quorvale::importAccountSkin(m_services.shell, m_account, files.first(), &error)) {
-                                          auto* box = new QMessageBox(QMessageBox::Warning, tr("Invalid skin"), error,
-                                                                      QMessageBox::Ok, this);
-                                          box->setAttribute(Qt::WA_DeleteOnClose);
-                                          box->open();
+                                          openNotice(new QMessageBox(QMessageBox::Warning, tr("Invalid skin"), error,
+                                                                     QMessageBox::Ok, this));
                                           return;
                                       }
                                       accountChanged();

@@ -18,6 +18,7 @@
 #include "ui/KonamiCode.h"
 #include "ui/themes/ThemeManager.h"
 #include "ui/widgets/WideBar.h"
+#include "ui/dialogs/GuardedDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -554,8 +555,7 @@ void MainWindow::on_actionClearMetadata_triggered()
         this, tr("Error"),
         tr("Metadata cache clear Failed!\nTo clear the metadata cache manually, press Folders -> View Launcher Root Folder, and after closing the launcher delete the folder named \"meta\"\n"),
         QMessageBox::Warning, QMessageBox::Ok);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->show();
+    openNotice(box);
 }
 
 // What callers and tests reach through the frame.

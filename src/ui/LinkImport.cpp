@@ -441,8 +441,7 @@ void LinkImport::addInstance(const QString& url, const QMap<QString, QString>& e
 void LinkImport::errorBox(const QString& text, const QString& title, QMessageBox::Icon icon)
 {
     auto* box = makeSelectableMessageBox(m_window, title.isEmpty() ? tr("Error") : title, text, icon, QMessageBox::Ok);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->show();
+    openNotice(box);
 }
 
 InstanceList* LinkImport::instances() const

@@ -2,6 +2,7 @@
 #include "game/FabricCreation.h"
 #include "game/GameFixtures.h"
 #include "game/LaunchMirror.h"
+#include "support/DialogAnswers.h"
 #include "support/DriverProgram.h"
 #include "support/ProgramLaunchData.h"
 
@@ -31,7 +32,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolButton>
 #include <QUuid>
 
@@ -104,34 +104,25 @@ private:
 int InstanceWindowDriver::run()
 {
     // Stopping the game asks first, without waiting, and the user says yes. Any
-    // other question is reported and closed, and fails the run.
-    const auto isKillQuestion = [](QMessageBox* box) {
-        return box && box->windowTitle().endsWith(QStringLiteral("Kill Minecraft?")) && box->button(QMessageBox::Yes);
-    };
+    // other question is reported and closed, and fails the run; progress
+    // windows of the launch come and go by themselves.
+    DialogAnswers dialogs;
     int killQuestions = 0;
-    const auto answerKillQuestion = [&isKillQuestion, &killQuestions] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!isKillQuestion(box))
-            return false;
-        ++killQuestions;
-        box->button(QMessageBox::Yes)->click();
-        return true;
-    };
     QString unexpectedBox;
-    QTimer boxWatch;
-    QObject::connect(&boxWatch, &QTimer::timeout, [&unexpectedBox, &isKillQuestion] {
-        // Progress windows of the launch come and go by themselves.
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box && !qobject_cast<QInputDialog*>(modal))
-            return;
-        if (isKillQuestion(box))
-            return;
-        unexpectedBox = modal->windowTitle() + ": " + (box ? box->text() : QString());
+    const auto unexpected = [&unexpectedBox](QDialog* dialog, const QString& text) {
+        unexpectedBox = dialog->windowTitle() + ": " + text;
         std::fprintf(stderr, "Unexpected window: %s\n", qPrintable(unexpectedBox));
-        modal->close();
+        dialog->close();
+    };
+    dialogs.every<QMessageBox>([&killQuestions, &unexpected](QMessageBox* box) {
+        if (box->windowTitle().endsWith(QStringLiteral("Kill Minecraft?")) && box->button(QMessageBox::Yes)) {
+            ++killQuestions;
+            box->button(QMessageBox::Yes)->click();
+        } else {
+            unexpected(box, box->text());
+        }
     });
-    boxWatch.start(250);
+    dialogs.every<QInputDialog>([&unexpected](QInputDialog* input) { unexpected(input, input->labelText()); });
 
     const QString id = qEnvironmentVariable(kDriverEnv);
     InstanceWindow* window = findWindow();
@@ -168,7 +159,7 @@ int InstanceWindowDriver::run()
     Task* first = instance->getLaunchTask();
     QTest::mouseClick(restart, Qt::LeftButton);
     DRIVER_CHECK(!restart->isEnabled());
-    DRIVER_WAIT(answerKillQuestion(), 5000);
+    DRIVER_WAIT(killQuestions == 1, 5000);
     DRIVER_WAIT(instance->getLaunchTask() != first && instance->isRunning(), launchTimeout);
     DRIVER_CHECK(!viewText(logPage).contains(QStringLiteral("Still running: 3")));
     DRIVER_WAIT(viewText(logPage).contains(QStringLiteral("Still running: 2")), launchTimeout);
@@ -176,7 +167,7 @@ int InstanceWindowDriver::run()
 
     // STOP GAME ends it; the footer offers the launch again.
     QTest::mouseClick(stop, Qt::LeftButton);
-    DRIVER_WAIT(answerKillQuestion(), 5000);
+    DRIVER_WAIT(killQuestions == 2, 5000);
     DRIVER_WAIT(!instance->isRunning(), launchTimeout);
     DRIVER_WAIT(launch->isVisible(), 5000);
     DRIVER_CHECK(launch->isEnabled());

@@ -4,6 +4,7 @@
 // windows like a user; this process serves the files on 127.0.0.1.
 #include "support/TestProcessGuard.h"
 #include "application/Application.h"
+#include "support/DialogAnswers.h"
 #include "support/ProgramEnvironment.h"
 #include "support/TestFiles.h"
 #include "support/TestHttpServer.h"
@@ -23,7 +24,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -64,11 +64,11 @@ QString importLink(const QUrl& address)
     return QStringLiteral("quorvale-launcher://import?url=") + QString::fromLatin1(QUrl::toPercentEncoding(address.toString()));
 }
 
-// Answers the program's windows from the moment the application object
-// exists, so the start-up's own imports (run before the constructor returns)
-// meet a user too: "Install modpack" gets Yes, the import dialog takes the
-// first instance, any other box is closed. Each is noted as
-// "<title without the product prefix>: <text>".
+// Answers the program's windows where they open, from the moment the
+// application object exists, so the start-up's own imports (run before the
+// constructor returns) meet a user too: "Install modpack" gets Yes, the
+// import dialog takes the first instance, any other box is closed. Each is
+// noted as "<title without the product prefix>: <text>".
 class WindowAnswers : public QObject {
 public:
     QStringList seen;
@@ -78,46 +78,35 @@ public:
 
     WindowAnswers() : QObject(qApp)
     {
-        auto* poll = new QTimer(this);
-        poll->setInterval(5);
-        connect(poll, &QTimer::timeout, this, &WindowAnswers::answer);
-        poll->start();
-    }
-
-private:
-    void answer()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal->property("answered").toBool())
-            return;
-        const QString title = modal->windowTitle().section(QStringLiteral(" / "), -1);
-        if (auto* wizard = qobject_cast<SetupWizard*>(modal)) {
-            if (!qEnvironmentVariableIsSet(kDuringSetupEnv)) {
-                modal->setProperty("answered", true);
-                wizard->reject();
-            } else if (!duringSetup) {
+        m_dialogs.every<SetupWizard>([this](SetupWizard* wizard) {
+            if (qEnvironmentVariableIsSet(kDuringSetupEnv))
                 handOverDuringSetup(wizard);
-            }
-            return;
-        }
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            modal->setProperty("answered", true);
+            else
+                wizard->reject();
+        });
+        m_dialogs.every<QMessageBox>([this](QMessageBox* box) {
+            const QString title = shortTitle(box);
             seen << title + ": " + box->text();
-            // The static question reads the clicked button, not the result code.
+            // The question reads the clicked button, not the result code.
             if (QAbstractButton* yes = box->button(QMessageBox::Yes); yes && title == QStringLiteral("Install modpack"))
                 yes->click();
             else
                 box->close();
-        } else if (auto* dialog = qobject_cast<ImportResourceDialog*>(modal)) {
-            modal->setProperty("answered", true);
+        });
+        m_dialogs.every<ImportResourceDialog>([this](ImportResourceDialog* dialog) {
             const QString file = dialog->findChild<QLabel*>(QStringLiteral("label_file_path"))->text();
-            seen << title + ": " + QFileInfo(file).fileName();
+            seen << shortTitle(dialog) + ": " + QFileInfo(file).fileName();
             auto* view = dialog->findChild<QListView*>(QStringLiteral("instanceView"));
             view->setCurrentIndex(view->model()->index(0, 0));
             dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
-        }
+        });
         // Progress windows come and go by themselves.
     }
+
+private:
+    DialogAnswers m_dialogs;
+
+    static QString shortTitle(const QWidget* window) { return window->windowTitle().section(QStringLiteral(" / "), -1); }
 
     // Hands the import over to this copy while start-up waits in the wizard,
     // and closes the wizard once the second copy has ended.
@@ -129,10 +118,8 @@ private:
         connect(duringSetup, &QProcess::finished, this, [this, open](int code, QProcess::ExitStatus status) {
             duringSetupExit = status == QProcess::NormalExit ? code : -2;
             seen << QStringLiteral("second copy ended: %1").arg(duringSetupExit);
-            if (open) {
-                open->setProperty("answered", true);
+            if (open)
                 open->reject();
-            }
         });
         duringSetup->start(launcherBinary, { "--dir", QDir::currentPath(), "--import", qEnvironmentVariable(kDriverEnv) });
     }

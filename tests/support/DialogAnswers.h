@@ -25,10 +25,13 @@ struct SeenDialog {
 
 // Answers the program's questions at the seam they open by, as a user would:
 // each answer runs from the event loop once its dialog is open, never from
-// inside the call that opened it. While it lives it is the only observer.
+// inside the call that opened it. While it lives it is the observer; one
+// made during another's life (a helper's own) takes over until it goes, and
+// then the other answers again.
 //
 // Queued answers (next<T>) take the next dialog of their type, in order;
-// message boxes no queued answer takes are answered by their title (Cancel
+// standing answers (every<T>) take each one of their type no queued answer
+// took. Message boxes neither takes are answered by their title (Cancel
 // when the title is not listed, Escape when it is in `escaped`). Other
 // dialogs nobody answers stay open.
 class DialogAnswers {
@@ -37,24 +40,31 @@ public:
     QStringList escaped;
     QList<SeenDialog> seen;
 
-    DialogAnswers()
+    DialogAnswers() : m_outer(innermost())
     {
+        innermost() = this;
         setDialogOpenedObserver([this](QDialog* dialog) { opened(dialog); });
     }
-    ~DialogAnswers() { setDialogOpenedObserver({}); }
+    ~DialogAnswers()
+    {
+        innermost() = m_outer;
+        if (m_outer)
+            setDialogOpenedObserver([outer = m_outer](QDialog* dialog) { outer->opened(dialog); });
+        else
+            setDialogOpenedObserver({});
+    }
     DialogAnswers(const DialogAnswers&) = delete;
     DialogAnswers& operator=(const DialogAnswers&) = delete;
 
     template <class T>
     void next(std::function<void(T*)> act)
     {
-        m_queued.append([act = std::move(act)](QDialog* dialog) {
-            auto* typed = qobject_cast<T*>(dialog);
-            if (!typed)
-                return false;
-            act(typed);
-            return true;
-        });
+        m_queued.append(taking<T>(std::move(act)));
+    }
+    template <class T>
+    void every(std::function<void(T*)> act)
+    {
+        m_standing.append(taking<T>(std::move(act)));
     }
 
     // Dialogs opened so far, answered or not, newest last.
@@ -76,6 +86,13 @@ public:
                 out << dialog;
         }
         return out;
+    }
+    // The newest dialog opened so far, while it is there and a T: a test may
+    // look at it, or answer it itself, before the event loop turns.
+    template <class T>
+    T* newest() const
+    {
+        return openedDialogs.isEmpty() ? nullptr : qobject_cast<T*>(openedDialogs.last().data());
     }
     int pending() const { return int(m_queued.size()); }
     // Whether every dialog opened so far is gone: once answered, what its
@@ -107,6 +124,18 @@ private:
             Qt::QueuedConnection);
     }
 
+    template <class T>
+    static std::function<bool(QDialog*)> taking(std::function<void(T*)> act)
+    {
+        return [act = std::move(act)](QDialog* dialog) {
+            auto* typed = qobject_cast<T*>(dialog);
+            if (!typed)
+                return false;
+            act(typed);
+            return true;
+        };
+    }
+
     void answer(QDialog* dialog)
     {
         for (qsizetype i = 0; i < m_queued.size(); ++i) {
@@ -115,6 +144,12 @@ private:
                 m_queued.removeAt(i);
                 return;
             }
+        }
+        // A copy: a standing answer may add another.
+        const auto standing = m_standing;
+        for (const auto& act : standing) {
+            if (act(dialog))
+                return;
         }
         auto* box = qobject_cast<QMessageBox*>(dialog);
         if (!box)
@@ -128,6 +163,14 @@ private:
         box->done(it == answers.end() ? QMessageBox::Cancel : it->second);
     }
 
+    static DialogAnswers*& innermost()
+    {
+        static DialogAnswers* current = nullptr;
+        return current;
+    }
+
     QList<std::function<bool(QDialog*)>> m_queued;
+    QList<std::function<bool(QDialog*)>> m_standing;
+    DialogAnswers* m_outer;
     QObject m_context;
 };

@@ -7,6 +7,7 @@
 #include "ui/Markdown.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/WebOnlyTextBrowser.h"
+#include "ui/dialogs/GuardedDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -448,8 +449,7 @@ void ExportToModListDialog::saveTo(const QString& path)
         // Closing as if saved would lose the list; the user can pick another place.
         auto* box = makeSelectableMessageBox(this, tr("Error"), written.error(), QMessageBox::Critical);
         box->setTextFormat(Qt::PlainText);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->show();
+        openNotice(box);
         return;
     }
     QDialog::done(Accepted);

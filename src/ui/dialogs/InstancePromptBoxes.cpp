@@ -68,8 +68,7 @@ void InstancePromptBoxes::warn(QWidget* parent, const QString& title, const QStr
 {
     QMessageBox* box =
         makeSelectableMessageBox(parent, title, text, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    openNotice(box);
 }
 
 void InstancePromptBoxes::askYesNo(QWidget* parent, const YesNoQuestion& question, QObject* context,

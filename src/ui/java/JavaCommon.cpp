@@ -59,8 +59,7 @@ void JavaCommon::javaCheckNotFound(QWidget* parent)
     QMessageBox* box = makeSelectableMessageBox(parent, QObject::tr("Java test failure"),
                                                 QObject::tr("Java checker library could not be found. Please check your installation."),
                                                 QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->show();
+    openNotice(box);
 }
 
 QString JavaCommon::escapedJavaOutput(const QString& text)

@@ -3,6 +3,7 @@
 #include "javainstall/JavaUtils.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/java/JavaCommon.h"
+#include "ui/dialogs/GuardedDialog.h"
 
 namespace JavaCommon {
 
@@ -10,8 +11,7 @@ namespace {
 void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text)
 {
     QMessageBox* box = makeSelectableMessageBox(parent, title, text, icon, QMessageBox::Ok, QMessageBox::NoButton);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->show();
+    openNotice(box);
 }
 }  // namespace
 

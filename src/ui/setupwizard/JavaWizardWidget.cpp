@@ -47,8 +47,7 @@ QSpinBox* memoryBox(QWidget* parent, const char* name, int minimum, int step)
 void javaWizardWidgetShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text)
 {
     QMessageBox* box = makeSelectableMessageBox(parent, title, text, icon, QMessageBox::Ok, QMessageBox::NoButton);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->show();
+    openNotice(box);
 }
 }  // namespace
 

@@ -2,13 +2,12 @@
 #include "ui/dialogs/LaunchControllerPrompts.h"
 
 #include "AccountFixtures.h"
+#include "support/DialogAnswers.h"
 #include "support/NestedLoop.h"
 #include "ui/dialogs/ProfileSetupDialog.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -20,6 +19,9 @@ class LaunchAccountPromptsTest : public QObject {
     std::unique_ptr<AuthFixture> m_auth;
     MinecraftAccountPtr m_account;
     QList<bool> m_answers;
+    // What the prompts open, seen where they open it; boxes nobody answers
+    // are closed.
+    std::unique_ptr<DialogAnswers> m_dialogs;
 
     // Opens the setup over no window; the call returns with the dialog open.
     ProfileSetupDialog* openSetup(LaunchControllerPrompts& prompts, QObject* context)
@@ -28,13 +30,14 @@ class LaunchAccountPromptsTest : public QObject {
             [&] { prompts.setupProfile(nullptr, m_account, context, [this](bool created) { m_answers << created; }); });
         if (spun)
             return nullptr;
-        return qobject_cast<ProfileSetupDialog*>(QApplication::activeModalWidget());
+        return m_dialogs->newest<ProfileSetupDialog>();
     }
 
 private slots:
     void init()
     {
         m_answers.clear();
+        m_dialogs = std::make_unique<DialogAnswers>();
         m_auth = std::make_unique<AuthFixture>();
         QVERIFY(m_auth->start());
         m_auth->fake.hasProfile = false;
@@ -46,6 +49,7 @@ private slots:
     {
         m_account.reset();
         m_auth.reset();
+        m_dialogs.reset();
     }
 
     // The created profile reaches the account through a refresh, so the
@@ -75,11 +79,11 @@ private slots:
         QVERIFY(dialog);
         QVERIFY(enterName(dialog, "Steve"));
         QTRY_COMPARE(m_answers, QList<bool>{ false });
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        QCOMPARE(box->windowTitle(), QString("Account refresh failed"));
-        QVERIFY(!box->text().isEmpty());
-        box->accept();
+        const QList<SeenDialog> boxes = m_dialogs->boxes();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().title, QString("Account refresh failed"));
+        QVERIFY(!boxes.first().text.isEmpty());
+        QTRY_VERIFY(m_dialogs->allClosed());
     }
 
     void cancelledSetupRefreshesNothing()

@@ -1,12 +1,13 @@
 #include "InstalledUiServices.h"
+#include "support/DialogAnswers.h"
 #include "support/LaunchControllerFixtures.h"
 #include "support/NestedLoop.h"
 
 #include "ui/dialogs/LaunchControllerPrompts.h"
 #include "ui/dialogs/VerificationDialog.h"
 
-#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
@@ -21,12 +22,6 @@ using namespace controllertest;
 class LaunchOverWindowTest : public QObject {
     Q_OBJECT
 
-    static QDialog* questionOver(QWidget* window)
-    {
-        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        return modal && modal->parentWidget() == window ? modal : nullptr;
-    }
-
 private slots:
     void waitsForTheAnswerWithoutItsOwnLoop()
     {
@@ -38,16 +33,20 @@ private slots:
         Run run(world);
         run.controller->setParentWidget(window.get());
 
+        // Answered No over the window, while the launch waits for it.
+        DialogAnswers dialogs;
+        QWidget* over = nullptr;
+        bool waited = false;
+        dialogs.next<QMessageBox>([&](QMessageBox* box) {
+            over = box->parentWidget();
+            waited = run.controller->isRunning() && run.finished->isEmpty();
+            box->button(QMessageBox::No)->click();
+        });
         QVERIFY(!spinsEventLoop([&] { run.controller->start(); }));
-        QVERIFY(QTest::qWaitFor([&] { return questionOver(window.get()) != nullptr; }));
-        auto* box = qobject_cast<QMessageBox*>(questionOver(window.get()));
-        QVERIFY(box);
-        QCOMPARE(box->windowTitle(), QString("No Accounts"));
-        QVERIFY(run.controller->isRunning());
-        QVERIFY(run.finished->isEmpty());
-
-        box->button(QMessageBox::No)->click();
         QVERIFY(QTest::qWaitFor([&] { return !run.finished->isEmpty(); }));
+        QCOMPARE(dialogs.titles(), QStringList { "No Accounts" });
+        QCOMPARE(over, window.get());
+        QVERIFY(waited);
         QCOMPARE(run.failReason(), QString("No profile selected. Add a local profile or sign in with Microsoft in Accounts."));
     }
 
@@ -71,11 +70,15 @@ private slots:
         window->show();
         Run run(world);
         run.controller->setParentWidget(window.get());
+        // Left open until its window goes.
+        DialogAnswers dialogs;
+        QPointer<QDialog> open;
+        dialogs.next<QDialog>([&open](QDialog* dialog) { open = dialog; });
         run.controller->start();
-        QVERIFY(QTest::qWaitFor([&] { return questionOver(window.get()) != nullptr; }));
-        QDialog* open = questionOver(window.get());
+        QVERIFY(QTest::qWaitFor([&] { return !open.isNull(); }));
+        QCOMPARE(open->parentWidget(), window.get());
         if (question == "sequence")
-            QVERIFY(dynamic_cast<Fabric12111::VerificationDialog*>(open));
+            QVERIFY(dynamic_cast<Fabric12111::VerificationDialog*>(open.data()));
         else
             QCOMPARE(open->windowTitle(), question);
 

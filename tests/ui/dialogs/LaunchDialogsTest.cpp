@@ -8,6 +8,7 @@
 #include "ui/dialogs/ProfileSelectDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
 
+#include "DialogAnswers.h"
 #include "NestedLoop.h"
 
 #include <QCheckBox>
@@ -71,7 +72,14 @@ std::optional<bool> runProgress(Task* task, ProgressDialog* dialog = nullptr)
 
 class LaunchDialogsTest : public QObject {
     Q_OBJECT
+
+    // What the prompts open, seen where they open it.
+    std::unique_ptr<DialogAnswers> m_dialogs;
+
 private slots:
+    void init() { m_dialogs = std::make_unique<DialogAnswers>(); }
+    void cleanup() { m_dialogs.reset(); }
+
     void offlineNameRule_data()
     {
         QTest::addColumn<QString>("name");
@@ -230,7 +238,7 @@ private slots:
             prompts.askPlayerName(nullptr, "Auth servers offline", "message", "Herobrine", &context,
                                   [&](std::optional<QString> name) { answers << name; });
         }));
-        auto* dialog = qobject_cast<ChooseOfflineNameDialog*>(QApplication::activeModalWidget());
+        auto* dialog = m_dialogs->newest<ChooseOfflineNameDialog>();
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QString("Auth servers offline"));
         if (accept)
@@ -325,7 +333,7 @@ private slots:
         QObject context;
         int done = 0;
         QVERIFY(!spinsEventLoop([&] { prompts.runTask(nullptr, &task, "Abort", &context, [&done] { ++done; }); }));
-        QPointer<ProgressDialog> dialog = qobject_cast<ProgressDialog*>(QApplication::activeModalWidget());
+        QPointer<ProgressDialog> dialog = m_dialogs->newest<ProgressDialog>();
         QVERIFY(dialog);
         QVERIFY(!task.isRunning());
         QTRY_VERIFY(task.isRunning());
@@ -372,7 +380,13 @@ private slots:
     }
 
 private:
-    static QMessageBox* openBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
+    // The box the prompt opened, while it is open: answered by the test
+    // itself before the event loop turns.
+    QMessageBox* openBox() const
+    {
+        QMessageBox* box = m_dialogs->newest<QMessageBox>();
+        return box && box->isVisible() ? box : nullptr;
+    }
 };
 
 QTEST_MAIN(LaunchDialogsTest)

@@ -2,8 +2,8 @@
 #include "ui/dialogs/ProgressDialog.h"
 
 #include "DialogAnswers.h"
+#include "EndedByTest.h"
 #include "NestedLoop.h"
-#include "tasks/Task.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -11,23 +11,6 @@
 #include <QTest>
 
 #include <memory>
-
-namespace {
-
-// A task the test ends, with warnings it may carry.
-class EndedByTest : public Task {
-public:
-    QStringList carried;
-    QStringList warnings() const override { return carried; }
-    void succeed() { emitSucceeded(); }
-    void fail(const QString& reason) { emitFailed(reason); }
-    void abortNow() { emitAborted(); }
-
-protected:
-    void executeTask() override { setStatus("working"); }
-};
-
-} // namespace
 
 // The progress window that follows a task without waiting, and the seam the
 // program's questions open by.
@@ -147,6 +130,47 @@ private slots:
         QCOMPARE(results, (QList<int> { QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel }));
         QCOMPARE(order, QStringList { "First" });
         QCOMPARE(answers.pending(), 0);
+    }
+
+    // A standing answer takes each dialog of its type a queued one left, and
+    // stays for the next.
+    void standingAnswersTakeEachOne()
+    {
+        DialogAnswers answers;
+        QObject context;
+        QList<int> results;
+        answers.next<QMessageBox>([](QMessageBox* box) { box->done(QMessageBox::No); });
+        answers.every<QMessageBox>([](QMessageBox* box) { box->done(QMessageBox::Yes); });
+        for (const char* title : { "First", "Second", "Third" }) {
+            auto* box = new QMessageBox(QMessageBox::Question, title, "?", QMessageBox::Yes | QMessageBox::No);
+            openGuardedDialog(box, &context, [&results](int result) { results << result; }, {});
+        }
+        QTRY_COMPARE(results.size(), 3);
+        QCOMPARE(results, (QList<int> { QMessageBox::No, QMessageBox::Yes, QMessageBox::Yes }));
+    }
+
+    // Answers made while others live (a helper's own) answer until they go;
+    // then the others answer again.
+    void innerAnswersGiveBackToTheOuter()
+    {
+        DialogAnswers outer;
+        outer.answers["Asked"] = QMessageBox::Yes;
+        QObject context;
+        QList<int> results;
+        const auto ask = [&] {
+            auto* box = new QMessageBox(QMessageBox::Question, "Asked", "?", QMessageBox::Yes | QMessageBox::No);
+            openGuardedDialog(box, &context, [&results](int result) { results << result; }, {});
+        };
+        {
+            DialogAnswers inner;
+            ask();
+            QTRY_COMPARE(results.size(), 1);
+            QCOMPARE(inner.titles(), QStringList { "Asked" });
+        }
+        ask();
+        QTRY_COMPARE(results.size(), 2);
+        QCOMPARE(results, (QList<int> { QMessageBox::Cancel, QMessageBox::Yes }));
+        QCOMPARE(outer.titles(), QStringList { "Asked" });
     }
 
     void observerEndsWithTheAnswers()

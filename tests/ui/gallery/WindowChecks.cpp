@@ -1,12 +1,12 @@
 #include "WindowChecks.h"
 
 #include "appearance/Appearance.h"
+#include "support/DialogAnswers.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
-#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -22,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QTextEdit>
-#include <QTimer>
 #include <QTreeView>
 #include <QWidget>
 #include <QWindow>
@@ -353,16 +352,10 @@ bool settleLayout(QWidget* window)
         return all;
     };
     // The loop also delivers a page's background fetch, whose answer may be
-    // a modal box of its own: the box is closed, as a user would, and the
-    // window settles on.
-    QTimer closer;
-    closer.setInterval(5);
-    QObject::connect(&closer, &QTimer::timeout, window, [window] {
-        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (box && box != window)
-            box->reject();
-    });
-    closer.start();
+    // a box of its own: it is closed, as a user would, and the window
+    // settles on.
+    DialogAnswers closer;
+    closer.every<QDialog>([](QDialog* dialog) { dialog->reject(); });
     // Two turns of the loop in a row that move nothing, once the window
     // system has given the window the size it asked for.
     QList<QRect> before = geometries();

@@ -1,18 +1,23 @@
 #include "Gallery.h"
 #include "WindowChecks.h"
 
+#include "ui/dialogs/GuardedDialog.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -181,6 +186,37 @@ private slots:
         QVERIFY(label->height() >= label->heightForWidth(label->width()));
         const QStringList problems = Gallery::layoutProblems(&window);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // A box the window opens while it settles (a page's background fetch
+    // failing), or any other dialog, is closed as a user would, and the
+    // window settles on.
+    void settlingClosesADialogOpenedMeanwhile_data()
+    {
+        QTest::addColumn<bool>("messageBox");
+        QTest::newRow("message box") << true;
+        QTest::newRow("other dialog") << false;
+    }
+    void settlingClosesADialogOpenedMeanwhile()
+    {
+        QFETCH(bool, messageBox);
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPointer<QDialog> dialog;
+        bool opened = false;
+        QTimer::singleShot(0, &window, [&] {
+            opened = true;
+            dialog = messageBox ? new QMessageBox(QMessageBox::Critical, QStringLiteral("Error"),
+                                                  QStringLiteral("The fetch failed."), QMessageBox::Ok, &window)
+                                : new QDialog(&window);
+            openNotice(dialog);
+        });
+        window.resize(300, 300);
+        QVERIFY(Gallery::settleLayout(&window));
+        QVERIFY(opened);
+        QVERIFY(!dialog || !dialog->isVisible());
     }
 
     // Each look the checks go through draws in its own colours: a primary

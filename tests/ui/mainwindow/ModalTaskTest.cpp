@@ -1,8 +1,8 @@
 #include "shell/MainWindow.h"
 
 #include "support/DialogAnswers.h"
+#include "support/EndedByTest.h"
 #include "support/NestedLoop.h"
-#include "tasks/Task.h"
 #include "ui/dialogs/ProgressDialog.h"
 
 #include <QMessageBox>
@@ -11,22 +11,6 @@
 #include <QTest>
 
 #include <memory>
-
-namespace {
-
-// A task the test ends, with the warnings it carries.
-class EndedByTest : public Task {
-public:
-    QStringList carried;
-    QStringList warnings() const override { return carried; }
-    void succeed() { emitSucceeded(); }
-    void fail(const QString& reason) { emitFailed(reason); }
-
-protected:
-    void executeTask() override {}
-};
-
-}  // namespace
 
 // The main window's way to run an instance task (create, copy): its window
 // follows the task without waiting and tells its end once.

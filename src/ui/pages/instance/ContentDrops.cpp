@@ -1,5 +1,7 @@
 #include "ui/pages/instance/ContentDrops.h"
 
+#include "ui/dialogs/GuardedDialog.h"
+
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -65,12 +67,10 @@ void showRefusals(QWidget* parent, const QStringList& refusals)
                                                             int(refusals.size())),
                                 QMessageBox::Ok, parent);
     box->setObjectName(QStringLiteral("quorvaleInstallRefused"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
     // File names and reasons come from outside: shown as plain text.
     box->setTextFormat(Qt::PlainText);
     box->setInformativeText(refusals.join(QLatin1Char('\n')));
-    box->open();
+    openNotice(box);
 }
 
 }  // namespace ContentDrops

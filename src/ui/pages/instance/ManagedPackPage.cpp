@@ -19,6 +19,7 @@
 #include "ui/pages/instance/FlameManagedPackPage.h"
 #include "ui/pages/instance/ModrinthManagedPackPage.h"
 #include "ui/widgets/ProjectDescriptionPage.h"
+#include "ui/dialogs/GuardedDialog.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -385,8 +386,7 @@ void ManagedPackPage::onUpdateTaskCompleted(bool success)
             QMessageBox::Critical);
     }
     box->setTextFormat(Qt::PlainText);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->show();
+    openNotice(box);
 }
 
 PlatformManagedPackPage::PlatformManagedPackPage(BaseInstance* instance, QWidget* window, Services services,

@@ -2,6 +2,7 @@
 
 #include "core/Json.h"
 #include "core/settings/SettingsObject.h"
+#include "ui/dialogs/GuardedDialog.h"
 
 #include <QMessageBox>
 
@@ -38,9 +39,8 @@ void showMessage(QWidget* parent, int icon, const QString& title, const QString&
 {
     auto* box = new QMessageBox(static_cast<QMessageBox::Icon>(icon), title, text, QMessageBox::Ok, parent);
     box->setTextFormat(Qt::PlainText);
-    box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QStringLiteral("contentMessage"));
-    box->open();
+    openNotice(box);
 }
 
 }  // namespace ResourceDownload
