@@ -197,6 +197,45 @@ private slots:
         QTRY_COMPARE(shownColour(), QColor(Qt::blue));
     }
 
+    // A change of one world leaves the pictures of the others as they were
+    // read: each world's load changes its row, and the pictures in view would
+    // be read from disk again at every paint while a folder loads.
+    void changedWorldLeavesOtherPicturesRead()
+    {
+        makeInstance(false);
+        QImage picture(8, 8, QImage::Format_RGB32);
+        for (const auto& [name, colour] : { std::pair{ "a", Qt::red }, std::pair{ "b", Qt::green } }) {
+            const QString folder = makeWorldFolder(m_saves, name, levelDat(name));
+            picture.fill(colour);
+            QVERIFY(picture.save(folder + "/icon.png"));
+        }
+        openPage(2);
+        QAbstractItemModel* shown = view()->model();
+        const auto rowOf = [shown](const QString& name) {
+            for (int row = 0; row < shown->rowCount(); ++row)
+                if (shown->index(row, 0).data(WorldList::LevelNameRole).toString() == name)
+                    return shown->index(row, 0);
+            return QModelIndex();
+        };
+        const auto shownColour = [&](const QString& name) {
+            const auto icons = MultiDecorationItemDelegate::decorationIcons(rowOf(name));
+            return icons && !icons->isEmpty() ? icons->first().icon.pixmap(8, 8).toImage().pixelColor(4, 4) : QColor();
+        };
+        QTRY_COMPARE(shownColour("a"), QColor(Qt::red));
+        QCOMPARE(shownColour("b"), QColor(Qt::green));
+        picture.fill(Qt::blue);
+        QVERIFY(picture.save(m_saves + "/b/icon.png"));
+
+        WorldList* worlds = m_instance->worldList();
+        int rowOfA = -1;
+        for (int row = 0; row < worlds->rowCount(); ++row)
+            if (worlds->index(row, 0).data(WorldList::LevelNameRole).toString() == QLatin1String("a"))
+                rowOfA = row;
+        QVERIFY(worlds->resetIcon(rowOfA));
+        QVERIFY(shownColour("a") != QColor(Qt::red));
+        QCOMPARE(shownColour("b"), QColor(Qt::green));
+    }
+
     void twoSelected()
     {
         makeInstance(true);

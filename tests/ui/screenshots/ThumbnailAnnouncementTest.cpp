@@ -29,21 +29,20 @@ private slots:
             paths.append(dir.filePath(QStringLiteral("shot-%1.png").arg(i)));
             QVERIFY(ScreenshotFolder::writePicture(paths.last(), QSize(64 + i, 48), QColor::fromHsv(i * 25, 200, 200)));
         }
-        ScreenshotFolder::GridFolderModel files;
-        FilterModel model;
-        model.setSourceModel(&files);
-        ScreenshotFolder::setUpLikeThePage(files);
+        ScreenshotFolder::GridModels grid;
+        ScreenshotFolder::GridFolderModel& files = grid.files;
+        FilterModel& model = grid.display;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy loaded(&files, &QFileSystemModel::directoryLoaded);
         files.setRootPath(dir.path());
         QVERIFY(loaded.wait(5000));
         // The folder's row is looked up each time: an index is only good until the rows change.
-        QTRY_COMPARE(model.rowCount(model.mapFromSource(files.index(dir.path()))), pictures);
+        QTRY_COMPARE(model.rowCount(grid.shown(dir.path())), pictures);
 
-        // The folder model may still sort or refresh its rows; the display
-        // model passes those relayouts on, and makes none of its own.
+        // The order below may still change as the files' times come in; the
+        // display model passes those relayouts on, and makes none of its own.
         QSignalSpy relayouts(&model, &QAbstractItemModel::layoutChanged);
-        QSignalSpy folderRelayouts(&files, &QAbstractItemModel::layoutChanged);
+        QSignalSpy folderRelayouts(&grid.order, &QAbstractItemModel::layoutChanged);
         // An index from a signal is read while it is current: the rows may
         // change before the test looks again.
         QStringList announced;
@@ -56,7 +55,7 @@ private slots:
                     announced.append(topLeft.data(QFileSystemModel::FilePathRole).toString());
                 });
         for (const QString& path : std::as_const(paths))
-            model.data(model.mapFromSource(files.index(path)), Qt::DecorationRole);
+            model.data(grid.shown(path), Qt::DecorationRole);
         for (const QString& path : std::as_const(paths))
             QTRY_VERIFY_WITH_TIMEOUT(model.hasThumbnailForTests(path), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(QSet<QString>(announced.begin(), announced.end()),

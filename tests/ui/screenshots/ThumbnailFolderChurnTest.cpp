@@ -22,13 +22,13 @@ class ThumbnailFolderChurnTest : public QObject {
     QTemporaryDir m_parent;
     QString m_folder;
     QStringList m_paths;
-    std::unique_ptr<ScreenshotFolder::GridFolderModel> m_files;
-    std::unique_ptr<FilterModel> m_model;
+    std::unique_ptr<ScreenshotFolder::GridModels> m_grid;
+    FilterModel* m_model = nullptr;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
     std::unique_ptr<QListView> m_view;
 
     // The folder's row, looked up by path each time it is needed.
-    QModelIndex folder() const { return m_model->mapFromSource(m_files->index(m_folder)); }
+    QModelIndex folder() const { return m_grid->shown(m_folder); }
     // The pictures the grid shows; each asks for its thumbnail, as a grid
     // that shows them all would.
     int shownPictures() const
@@ -72,18 +72,15 @@ private slots:
         m_paths.clear();
         for (int i = 0; i < pictures; ++i)
             m_paths.append(QDir(m_folder).filePath(QStringLiteral("shot-%1.png").arg(i, 3, 10, QLatin1Char('0'))));
-        m_files = std::make_unique<ScreenshotFolder::GridFolderModel>();
-        m_model = std::make_unique<FilterModel>();
-        m_model->setSourceModel(m_files.get());
-        ScreenshotFolder::setUpLikeThePage(*m_files);
-        m_tester = std::make_unique<QAbstractItemModelTester>(m_model.get(),
-                                                              QAbstractItemModelTester::FailureReportingMode::QtTest);
-        const QModelIndex root = m_model->mapFromSource(m_files->setRootPath(m_folder));
+        m_grid = std::make_unique<ScreenshotFolder::GridModels>();
+        m_model = &m_grid->display;
+        m_tester = std::make_unique<QAbstractItemModelTester>(m_model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QModelIndex root = m_grid->shown(m_grid->files.setRootPath(m_folder));
         m_view = std::make_unique<QListView>();
         m_view->setViewMode(QListView::IconMode);
         m_view->setIconSize(QSize(128, 128));
         m_view->setGridSize(QSize(192, 160));
-        m_view->setModel(m_model.get());
+        m_view->setModel(m_model);
         m_view->setRootIndex(root);
         m_view->resize(800, 600);
         m_view->show();
@@ -92,8 +89,8 @@ private slots:
     {
         m_view.reset();
         m_tester.reset();
-        m_model.reset();
-        m_files.reset();
+        m_model = nullptr;
+        m_grid.reset();
     }
 
     void fillRefreshAndEmpty()
@@ -101,7 +98,7 @@ private slots:
         QVERIFY(writeAll(0));
         QTRY_VERIFY_WITH_TIMEOUT(allThumbnailsFresh(), 60000);
 
-        // Rewritten in place: the folder model refreshes and sorts its rows
+        // Rewritten in place: the folder model refreshes its rows, which take new places
         // while every picture gets a new thumbnail.
         QVERIFY(writeAll(1));
         QTRY_VERIFY_WITH_TIMEOUT(allThumbnailsFresh(), 60000);

@@ -15,6 +15,7 @@
 #include "ui/pages/PageBoxes.h"
 #include "ui/pages/instance/screenshots/CenteredEditingDelegate.h"
 #include "ui/pages/instance/screenshots/FilterModel.h"
+#include "ui/pages/instance/screenshots/NewestFirstModel.h"
 #include "ui/pages/instance/screenshots/ScreenshotsFSModel.h"
 #include "ui/widgets/WideBar.h"
 
@@ -53,13 +54,14 @@ ScreenshotsPage::ScreenshotsPage(QString folder, Services services, QWidget* par
     Q_ASSERT(m_services.instances && m_services.instanceWindow && m_services.net);
     m_model = std::make_shared<ScreenshotsFSModel>();
     m_filterModel = std::make_shared<FilterModel>();
-    m_filterModel->setSourceModel(m_model.get());
     m_model->setFilter(QDir::Files);
     m_model->setReadOnly(false);
     m_model->setNameFilters({ QStringLiteral("*.png") });
     m_model->setNameFilterDisables(false);
-    // Newest first, by the date-modified column.
-    m_model->sort(3, Qt::DescendingOrder);
+    // Newest first, each file's time read once.
+    m_order = std::make_shared<NewestFirstModel>();
+    m_order->setSourceModel(m_model.get());
+    m_filterModel->setSourceModel(m_order.get());
 
     m_valid = FS::ensureFolderPathExists(m_folder);
 
@@ -200,7 +202,7 @@ void ScreenshotsPage::opened()
     connect(ui->listView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ScreenshotsPage::onCurrentSelectionChanged, Qt::UniqueConnection);
     onCurrentSelectionChanged(ui->listView->selectionModel()->selection());
-    ui->listView->setRootIndex(m_filterModel->mapFromSource(root));
+    ui->listView->setRootIndex(m_filterModel->mapFromSource(m_order->mapFromSource(root)));
 }
 
 QModelIndexList ScreenshotsPage::selection() const
@@ -216,9 +218,14 @@ QModelIndexList ScreenshotsPage::selection() const
     return items;
 }
 
+QFileInfo ScreenshotsPage::fileOf(const QModelIndex& index) const
+{
+    return m_model->fileInfo(m_order->mapToSource(m_filterModel->mapToSource(index)));
+}
+
 QString ScreenshotsPage::filePathOf(const QModelIndex& index) const
 {
-    return m_model->fileInfo(m_filterModel->mapToSource(index)).absoluteFilePath();
+    return fileOf(index).absoluteFilePath();
 }
 
 void ScreenshotsPage::onCurrentSelectionChanged(const QItemSelection&)
@@ -236,7 +243,7 @@ void ScreenshotsPage::onCurrentSelectionChanged(const QItemSelection&)
     for (const QModelIndex& index : selected) {
         if (!index.isValid())
             break;
-        const QFileInfo info = m_model->fileInfo(m_filterModel->mapToSource(index));
+        const QFileInfo info = fileOf(index);
         if (!info.isReadable())
             allReadable = false;
         if (!info.isWritable())
@@ -360,7 +367,7 @@ void ScreenshotsPage::on_actionUpload_triggered()
     // The shots asked about are the ones sent, whatever the grid shows by then.
     QList<QFileInfo> files;
     for (const QModelIndex& index : selected)
-        files.append(m_model->fileInfo(m_filterModel->mapToSource(index)));
+        files.append(fileOf(index));
     QMessageBox* ask = makeSelectableMessageBox(this, QStringLiteral("Confirm Upload"), question, QMessageBox::Warning,
                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     confirmThen(ask, this, [this, files] { upload(files); });

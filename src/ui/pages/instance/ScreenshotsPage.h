@@ -14,6 +14,7 @@ class DownloadCenterOpener;
 
 class FilterModel;
 class InstanceServices;
+class NewestFirstModel;
 class InstanceWindowServices;
 class QAction;
 class QHBoxLayout;
@@ -83,6 +84,7 @@ private:
     // The selected items; empty while the view has no model, so nothing acts on files.
     QModelIndexList selection() const;
     QString filePathOf(const QModelIndex& index) const;
+    QFileInfo fileOf(const QModelIndex& index) const;
     void uploadFinished(const QString& link, bool album);
     // Sends the files in a progress window that follows the upload.
     void upload(const QList<QFileInfo>& files);
@@ -90,6 +92,8 @@ private:
     Ui* ui;
     Services m_services;
     std::shared_ptr<ScreenshotsFSModel> m_model;
+    // The folder's files newest first, between the folder and the display model.
+    std::shared_ptr<NewestFirstModel> m_order;
     std::shared_ptr<FilterModel> m_filterModel;
     QString m_folder;
     bool m_valid = false;

@@ -73,10 +73,15 @@ public:
         m_watching.clear();
         forget();
         if (source) {
-            // Whatever the list reports may have moved, changed or replaced
-            // a world, its picture among them; forgotten before the views hear.
+            // A changed world is forgotten alone: each world's load changes
+            // its row, and the pictures of the others would be read again.
+            // Rows that come, go or move shift every row: all are forgotten.
+            // Both before the views hear.
             const auto forgetAll = [this] { forget(); };
-            m_watching << connect(source, &QAbstractItemModel::dataChanged, this, forgetAll)
+            m_watching << connect(source, &QAbstractItemModel::dataChanged, this,
+                                  [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                                      forgetRows(topLeft.row(), bottomRight.row());
+                                  })
                        << connect(source, &QAbstractItemModel::modelReset, this, forgetAll)
                        << connect(source, &QAbstractItemModel::layoutChanged, this, forgetAll)
                        << connect(source, &QAbstractItemModel::rowsInserted, this, forgetAll)
@@ -95,7 +100,7 @@ public:
             // crossed-out server picture read as an error.
             const QIcon icon = iconFile.isEmpty()
                 ? Quorvale::navIcon(QStringLiteral("world"), Quorvale::Appearance::color(QStringLiteral("muted")))
-                : fileIcon(iconFile);
+                : fileIcon(source.row(), iconFile);
             QList<MultiDecorationItemDelegate::Icon> icons{ { icon, QSize(64, 64) } };
             if (isLinked(source))
                 icons.append({ QIcon::fromTheme(QStringLiteral("status-linked")), QSize(16, 16) });
@@ -108,12 +113,13 @@ public:
 
 private:
     // Each paint asks for every row in view: the picture is read from disk
-    // and the world's links resolved once, until the list reports a change.
-    QIcon fileIcon(const QString& path) const
+    // and the world's links resolved once, until the list reports a change
+    // of the row.
+    QIcon fileIcon(int row, const QString& path) const
     {
-        auto known = m_fileIcons.constFind(path);
+        auto known = m_fileIcons.constFind(row);
         if (known == m_fileIcons.cend())
-            known = m_fileIcons.insert(path, QIcon(path));
+            known = m_fileIcons.insert(row, QIcon(path));
         return *known;
     }
     bool isLinked(const QModelIndex& source) const
@@ -128,8 +134,15 @@ private:
         m_fileIcons.clear();
         m_linked.clear();
     }
+    void forgetRows(int first, int last)
+    {
+        for (int row = first; row <= last; ++row) {
+            m_linked.remove(row);
+            m_fileIcons.remove(row);
+        }
+    }
 
-    mutable QHash<QString, QIcon> m_fileIcons;
+    mutable QHash<int, QIcon> m_fileIcons;
     mutable QHash<int, bool> m_linked;
     QList<QMetaObject::Connection> m_watching;
 };

@@ -1,6 +1,7 @@
 #include "ui/pages/instance/screenshots/FilterModel.h"
 #include "core/WorkerPool.h"
 
+#include <QAbstractProxyModel>
 #include <QDebug>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -72,15 +73,36 @@ QVariant FilterModel::data(const QModelIndex& index, int role) const
     return QIdentityProxyModel::data(index, role);
 }
 
+QFileSystemModel* FilterModel::folderModel() const
+{
+    QAbstractItemModel* model = sourceModel();
+    while (auto* proxy = qobject_cast<QAbstractProxyModel*>(model))
+        model = proxy->sourceModel();
+    return qobject_cast<QFileSystemModel*>(model);
+}
+
+QModelIndex FilterModel::fromFolderModel(const QModelIndex& file) const
+{
+    // Each proxy between maps from its own source, nearest the folder first.
+    QList<QAbstractProxyModel*> between;
+    for (auto* proxy = qobject_cast<QAbstractProxyModel*>(sourceModel()); proxy;
+         proxy = qobject_cast<QAbstractProxyModel*>(proxy->sourceModel()))
+        between.prepend(proxy);
+    QModelIndex index = file;
+    for (QAbstractProxyModel* proxy : std::as_const(between))
+        index = proxy->mapFromSource(index);
+    return mapFromSource(index);
+}
+
 bool FilterModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    auto* model = qobject_cast<QFileSystemModel*>(sourceModel());
+    QFileSystemModel* model = folderModel();
     if (!model || role != Qt::EditRole)
         return false;
     // The file-system model sorts and filters again only when this setting changes.
     model->setNameFilterDisables(true);
     model->setNameFilterDisables(false);
-    return model->setData(mapToSource(index), value.toString() + QStringLiteral(".png"), Qt::EditRole);
+    return sourceModel()->setData(mapToSource(index), value.toString() + QStringLiteral(".png"), Qt::EditRole);
 }
 
 void FilterModel::queueThumbnail(const QString& path)
@@ -143,10 +165,10 @@ QModelIndex FilterModel::rowOf(const QString& path) const
         if (now == kept)
             return now;
     }
-    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    QFileSystemModel* files = folderModel();
     if (!files || !QFileInfo::exists(path))
         return {};
-    return mapFromSource(files->index(path));
+    return fromFolderModel(files->index(path));
 }
 
 void FilterModel::setSourceModel(QAbstractItemModel* source)

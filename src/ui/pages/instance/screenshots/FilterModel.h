@@ -13,6 +13,8 @@
 
 #include <memory>
 
+class QFileSystemModel;
+
 // The screenshot folder as the grid shows it: names without ".png", and
 // thumbnails that background jobs make while a placeholder stands in.
 class FilterModel : public QIdentityProxyModel {
@@ -49,6 +51,9 @@ private:
     void announceReady();
     // The row that shows the path now, or none.
     QModelIndex rowOf(const QString& path) const;
+    // The folder model below, directly or under proxies that order it.
+    QFileSystemModel* folderModel() const;
+    QModelIndex fromFolderModel(const QModelIndex& file) const;
     // Notes a row change of the source; true when it is passed on.
     bool openRowChange();
     // Ends the innermost one; true when it had been passed on.

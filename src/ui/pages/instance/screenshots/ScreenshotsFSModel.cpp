@@ -55,3 +55,7 @@ bool ScreenshotsFSModel::canDropMimeData(const QMimeData* data, Qt::DropAction a
     }
     return QAbstractItemModel::canDropMimeData(data, action, row, column, parent);
 }
+
+void ScreenshotsFSModel::sort(int, Qt::SortOrder)
+{
+}
