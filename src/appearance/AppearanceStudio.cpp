@@ -1,6 +1,7 @@
 #include "appearance/AppearanceStudio.h"
 
 #include "appearance/Appearance.h"
+#include "appearance/HeightForWidth.h"
 #include "appearance/StudioChoosers.h"
 #include "windoweffects/KWindowEffects.h"
 
@@ -149,6 +150,8 @@ AppearanceStudio::AppearanceStudio(Services services, QWidget* parent) : QDialog
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel | QDialogButtonBox::Apply);
     layout->addWidget(buttons);
+    // The introduction wraps at the smallest width.
+    followHeightForWidth(this);
 
     connect(m_opacity, &QSlider::valueChanged, this,
         [this](int value) { m_opacityLabel->setText(QStringLiteral("Panel opacity · %1%").arg(value)); });

@@ -212,6 +212,12 @@ void SkinManageDialog::buildModelAndCapeBoxes(QVBoxLayout* selected)
     m_capeImage->setObjectName(QStringLiteral("capeImage"));
     m_capeImage->setScaledContents(false);
     m_capeImage->setAlignment(Qt::AlignCenter);
+    // The picture is drawn to the room the label gets, so its size never
+    // pushes the window past its minimum.
+    m_capeImage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    // Room for a readable cape at the window's smallest.
+    const int line = m_capeImage->fontMetrics().height();
+    m_capeImage->setMinimumSize(5 * line, 8 * line);
     capeLayout->addWidget(m_capeImage);
     selected->addWidget(capeBox, 3);
 }
@@ -410,7 +416,11 @@ void SkinManageDialog::redrawCapeImage()
         m_capeImage->clear();
         return;
     }
-    const QSize size(qRound(width() / 3.0), qRound(height() / 3.0));
+    const QSize size = QSize(qRound(width() / 3.0), qRound(height() / 3.0)).boundedTo(m_capeImage->contentsRect().size());
+    if (size.isEmpty()) {
+        m_capeImage->clear();
+        return;
+    }
     m_capeImage->setPixmap(capePreview(image, m_elytraCB->isChecked()).scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation));
 }
 

@@ -1,5 +1,7 @@
 #include "ui/GuiUtil.h"
 
+#include "appearance/HeightForWidth.h"
+
 #include "core/settings/SettingsObject.h"
 #include "net/Environment.h"
 #include "net/NetJob.h"
@@ -49,35 +51,6 @@ QMap<QString, QString>& lastUsedFolders()
 constexpr int kLineLimit = 25000;
 constexpr int kKeptHead = 10000;
 constexpr int kKeptTail = 14900;
-
-class HeightForWidthFloor : public QObject {
-public:
-    using QObject::QObject;
-
-    static void update(QWidget* window)
-    {
-        QLayout* layout = window->layout();
-        if (!layout || !layout->hasHeightForWidth())
-            return;
-        const int needed = layout->totalMinimumHeightForWidth(window->width());
-        if (needed > 0 && needed != window->minimumHeight())
-            window->setMinimumHeight(needed);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-            case QEvent::Show:
-            case QEvent::Resize:
-            case QEvent::LayoutRequest:
-                update(static_cast<QWidget*>(watched));
-                break;
-            default:
-                break;
-        }
-        return false;
-    }
-};
 
 class RowsFloor : public QObject {
 public:
@@ -604,12 +577,7 @@ void pinToCurrentPlace(QWidget* window)
 
 void followHeightForWidth(QWidget* window)
 {
-    static const QString name = QStringLiteral("heightForWidthFloor");
-    if (!window || window->findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
-        return;
-    auto* floor = new HeightForWidthFloor(window);
-    floor->setObjectName(name);
-    window->installEventFilter(floor);
+    Quorvale::Appearance::followHeightForWidth(window);
 }
 
 void keepRowsShown(QAbstractItemView* view, int rows)

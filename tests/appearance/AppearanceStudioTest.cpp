@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -124,6 +125,24 @@ private slots:
         // Offscreen there is no compositor to blur.
         QCOMPARE(child<QLabel>(&studio, "blurHint")->text(),
             QStringLiteral("Blur is requested when supported by the compositor. Transparency also works without blur."));
+    }
+
+    // At its smallest the introduction wraps; the window grows for it
+    // instead of squeezing its buttons.
+    void smallestWindowKeepsItsButtons()
+    {
+        AppearanceStudio studio({ .choosers = &m_choosers });
+        studio.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&studio));
+        studio.resize(studio.minimumSizeHint());
+        QTRY_COMPARE(studio.size(), studio.minimumSize().expandedTo(studio.minimumSizeHint()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // Whatever the fonts: the window is never shorter than its layout needs at its width.
+        QVERIFY(studio.layout()->hasHeightForWidth());
+        QVERIFY(studio.minimumHeight() >= studio.layout()->totalMinimumHeightForWidth(studio.width()));
+        for (QAbstractButton* button : studio.findChild<QDialogButtonBox*>()->buttons())
+            QVERIFY2(button->height() >= button->sizeHint().height(),
+                     qPrintable(QStringLiteral("%1: %2 of %3").arg(button->text()).arg(button->height()).arg(button->sizeHint().height())));
     }
 
     void opacitySliderChangesOnlyItsLabel()

@@ -158,6 +158,28 @@ private slots:
         QVERIFY(dialog.findChild<QLabel*>("flatPreview"));
     }
 
+    // The cape's picture fits the room its label has, at the window's
+    // default size and at its smallest: it never pushes the layout.
+    void capePictureFitsItsRoom()
+    {
+        addSkin("a.png");
+        SkinManageDialog dialog(dialogServices(), nullptr, m_account);
+        dialog.findChild<QComboBox*>("capeCombo")->setCurrentIndex(1);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* picture = dialog.findChild<QLabel*>("capeImage");
+        // A wide window: a third of its height was more than the label had.
+        for (const QSize size : { dialog.size(), QSize(1600, 700), dialog.minimumSizeHint() }) {
+            dialog.resize(size);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QTRY_VERIFY(!picture->pixmap().isNull());
+            const QSize drawn = picture->pixmap().deviceIndependentSize().toSize();
+            QVERIFY2(picture->contentsRect().width() >= drawn.width() && picture->contentsRect().height() >= drawn.height(),
+                     qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(drawn.width()).arg(drawn.height())
+                                    .arg(picture->contentsRect().width()).arg(picture->contentsRect().height())));
+        }
+    }
+
     // Screen readers hear what the cape list is for, whichever cape is shown
     // (the application serves named lists through its accessibility factory).
     void capeListIsNamedCape()
