@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QNetworkReply>
 #include <QTest>
 #include <QTreeView>
 
@@ -212,6 +213,9 @@ private slots:
     {
         // Jobs of a model already gone end on the server's answers.
         QTest::qWait(50);
+        // On a busy machine they end well after that: a job still running
+        // at exit reads as a leak.
+        QTRY_VERIFY_WITH_TIMEOUT(m_net->nam.findChildren<QNetworkReply*>().isEmpty(), 30000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_config.reset();
         m_net.reset();

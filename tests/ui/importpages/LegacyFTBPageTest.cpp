@@ -278,13 +278,14 @@ private slots:
         model.index(0, 0).data(Qt::DecorationRole);
         model.index(1, 0).data(Qt::DecorationRole);  // 404: failed, never asked again
         QTRY_COMPARE(m_net->server.requests().size(), 2);
-        QTest::qWait(50);
+        // The logo is written once its download has ended, which on a busy
+        // machine comes a while after the server has answered.
+        QTRY_VERIFY(QFile::exists(path("cache/FTBPacks/logos/A.png")));
         model.index(0, 0).data(Qt::DecorationRole);
         model.index(1, 0).data(Qt::DecorationRole);
         QCoreApplication::processEvents();
         QCOMPARE(m_net->server.requestCount("/ftb2/static/A.png"), 1);
         QCOMPARE(m_net->server.requestCount("/ftb2/static/B.png"), 1);
-        QVERIFY(QFile::exists(path("cache/FTBPacks/logos/A.png")));
     }
 
     void filters_data()

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QNetworkReply>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -164,6 +165,9 @@ private slots:
     {
         // The case's frame is gone: no answer of it may run in this wait.
         QTest::qWait(50);
+        // On a busy machine they end well after that: a job still running
+        // at exit reads as a leak.
+        QTRY_VERIFY_WITH_TIMEOUT(m_net->nam.findChildren<QNetworkReply*>().isEmpty(), 30000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_config.reset();
         m_net.reset();
