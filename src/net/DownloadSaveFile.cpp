@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace Net {
 
 namespace {
@@ -40,6 +43,14 @@ QString randomSuffix()
     for (auto& c : suffix)
         c = QLatin1Char(alphabet[QRandomGenerator::global()->bounded(int(sizeof(alphabet) - 1))]);
     return suffix;
+}
+
+// An unnamed file gets its name through its /proc/self/fd link (linkat with
+// AT_EMPTY_PATH would need a capability); without /proc, files are named.
+bool canNameUnnamedFiles()
+{
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
 }
 }  // namespace
 
@@ -74,6 +85,11 @@ DownloadSaveFile::~DownloadSaveFile()
 bool DownloadSaveFile::openTemporary()
 {
     cancelWriting();
+    // A new target: in a folder of thousands of files a named temporary file
+    // costs two more changes of the folder (its creation and the rename), and
+    // a killed run leaves nothing behind.
+    if (!m_targetExisted && openUnnamed())
+        return true;
     for (int attempt = 0; attempt < 64; ++attempt) {
         setFileName(m_registeredPath + randomSuffix());
         // NewOnly: never reuse a file that is already there. The new file gets
@@ -95,11 +111,81 @@ bool DownloadSaveFile::openTemporary()
     return false;
 }
 
+bool DownloadSaveFile::openUnnamed()
+{
+    if (!canNameUnnamedFiles())
+        return false;
+    const qsizetype slash = m_target.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return false;
+    const QByteArray folder = QFile::encodeName(slash == 0 ? QStringLiteral("/") : m_target.left(slash));
+    // The mode is 0666 & ~umask, as for a named file.
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;  // not supported here (or no folder): the named way decides
+    setFileName(QString());
+    if (!open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    m_unnamed = true;
+    m_pending = true;
+    return true;
+}
+
+bool DownloadSaveFile::commitUnnamed()
+{
+    const QByteArray from = QFile::encodeName(QStringLiteral("/proc/self/fd/%1").arg(handle()));
+    const QByteArray to = QFile::encodeName(m_target);
+    // The name appears with the whole body behind it, never a part of it.
+    int code = ::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    if (code == EEXIST) {
+        // The target was made meanwhile: it is replaced as an existing one
+        // would be, through a temporary name beside it.
+        for (int attempt = 0; attempt < 64 && code == EEXIST; ++attempt) {
+            const QByteArray temporary = QFile::encodeName(m_registeredPath + randomSuffix());
+            if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW) != 0) {
+                code = errno;
+                continue;
+            }
+            code = std::rename(temporary.constData(), to.constData()) == 0 ? 0 : errno;
+            if (code != 0)
+                ::unlink(temporary.constData());
+            break;
+        }
+    }
+    if (code != 0) {
+        cancelWriting();
+        setErrorString(QString::fromLocal8Bit(std::strerror(code)));
+        return false;
+    }
+    close();
+    m_pending = false;
+    m_unnamed = false;
+    if (error() != QFileDevice::NoError) {
+        // The body may not all be there: the name goes again.
+        const QString reason = errorString();
+        ::unlink(to.constData());
+        setErrorString(reason);
+        return false;
+    }
+    return true;
+}
+
 bool DownloadSaveFile::commit()
 {
     if (!m_pending || !isOpen()) {
         setErrorString(QStringLiteral("Nothing was written"));
         return false;
+    }
+    if (m_unnamed) {
+        if (!flush()) {
+            const QString reason = errorString();
+            cancelWriting();
+            setErrorString(reason);
+            return false;
+        }
+        return commitUnnamed();
     }
     if (!flush()) {
         const QString reason = errorString();
@@ -143,7 +229,11 @@ void DownloadSaveFile::cancelWriting()
         return;
     m_pending = false;
     close();
-    remove();
+    // An unnamed file is gone with its handle.
+    if (m_unnamed)
+        m_unnamed = false;
+    else
+        remove();
 }
 
 }  // namespace Net

@@ -6,8 +6,10 @@
 namespace Net {
 
 // Writes a download into a new file beside the target and renames it over the
-// target on commit, so the target only ever holds a complete body. Unlike
-// QSaveFile it does not sync to disk before the rename: see commit().
+// target on commit, so the target only ever holds a complete body. A target
+// that is not there yet is written into a file without a name (O_TMPFILE),
+// which gets the target's name on commit. Unlike QSaveFile it does not sync
+// to disk before the rename: see commit().
 // The target is registered as being saved for as long as this object lives
 // (its absolute path followed by ".", which begins every temporary name), so
 // folder watchers pass over the temporary file.
@@ -18,7 +20,8 @@ public:
 
     // Creates and opens the temporary file for writing.
     bool openTemporary();
-    // Flushes, closes and renames the temporary file over the target.
+    // Flushes, closes and renames the temporary file over the target (or
+    // gives the unnamed file the target's name).
     bool commit();
     // Closes and removes the temporary file; the target is left as it was.
     void cancelWriting();
@@ -29,12 +32,21 @@ public:
     // ("<target>.<6 letters or digits>"); empty for any other name.
     static QString targetOfTemporary(const QString& fileName);
 
+    // Whether the target was there when this writer was made.
+    bool targetExisted() const { return m_targetExisted; }
+    // Whether the body is being written into a file without a name.
+    bool isUnnamed() const { return m_unnamed; }
+
 private:
+    bool openUnnamed();
+    bool commitUnnamed();
+
     QString m_target;
     // Whether the target was there when this writer was made.
     bool m_targetExisted = false;
     QString m_registeredPath;
     bool m_pending = false;
+    bool m_unnamed = false;
 };
 
 }  // namespace Net

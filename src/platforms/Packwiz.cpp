@@ -434,10 +434,18 @@ bool writeModMetadata(const QDir& indexDir, const Mod& mod, const QString& resol
     }
     const QString target = pathIn(indexDir, name);
     // Another case of the same name only; anything else is the record's own file.
-    const QString resolved =
-        resolvedName.compare(name, Qt::CaseInsensitive) == 0 && !pathIn(indexDir, resolvedName).isEmpty() ? resolvedName : name;
+    const QString resolved = resolvedName != name && resolvedName.compare(name, Qt::CaseInsensitive) == 0 &&
+                                     !pathIn(indexDir, resolvedName).isEmpty()
+                                 ? resolvedName
+                                 : name;
+    // The new file replaces the old one in a single rename, so readers and a
+    // crash see the old record or the new one, never a part of either. The
+    // writer's one look at the target also tells whether it is there.
+    auto file = std::make_unique<Net::DownloadSaveFile>(target);
     // A file over the bound was never read: it is left for the user to look at.
-    QStringList existingPaths{ target };
+    QStringList existingPaths;
+    if (file->targetExisted())
+        existingPaths << target;
     if (resolved != name)
         existingPaths << pathIn(indexDir, resolved);
     for (const QString& existing : std::as_const(existingPaths)) {
@@ -449,10 +457,7 @@ bool writeModMetadata(const QDir& indexDir, const Mod& mod, const QString& resol
         }
     }
 
-    // The new file replaces the old one in a single rename, so readers and a
-    // crash see the old record or the new one, never a part of either.
     const QByteArray content = printRecord(mod);
-    auto file = std::make_unique<Net::DownloadSaveFile>(target);
     // The folder is usually there (a pack writes thousands of records into
     // one), so it is only made when the file cannot be.
     if (!file->openTemporary()) {

@@ -1,5 +1,6 @@
 #include "net/DownloadSaveFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -71,6 +72,64 @@ private slots:
         QFile result(link);
         QVERIFY(result.open(QIODevice::ReadOnly));
         QCOMPARE(result.readAll(), QByteArray("new body"));
+    }
+
+    // A new target: nothing with a name is in the folder until the whole body
+    // is, whatever happens before the commit.
+    void newTargetAppearsWhole_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("committed") << "commit" << QStringList{ "file.bin" } << QByteArray("new body");
+        QTest::newRow("made meanwhile") << "made meanwhile" << QStringList{ "file.bin" } << QByteArray("new body");
+        QTest::newRow("cancelled") << "cancel" << QStringList{} << QByteArray();
+        QTest::newRow("dropped unfinished") << "drop" << QStringList{} << QByteArray();
+    }
+
+    void newTargetAppearsWhole()
+    {
+        QFETCH(QString, ending);
+        QFETCH(QStringList, left);
+        QFETCH(QByteArray, body);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString target = dir.filePath("file.bin");
+        {
+            Net::DownloadSaveFile file(target);
+            QVERIFY(file.openTemporary());
+            QCOMPARE(file.write("new body"), qint64(8));
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+            if (ending == QLatin1String("made meanwhile")) {
+                QFile other(target);
+                QVERIFY(other.open(QIODevice::WriteOnly));
+                other.write("another writer's body");
+            }
+            if (ending == QLatin1String("commit") || ending == QLatin1String("made meanwhile"))
+                QVERIFY2(file.commit(), qPrintable(file.errorString()));
+            else if (ending == QLatin1String("cancel"))
+                file.cancelWriting();
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), left);
+        if (!left.isEmpty()) {
+            QFile result(target);
+            QVERIFY(result.open(QIODevice::ReadOnly));
+            QCOMPARE(result.readAll(), body);
+            // The usual mode of a new file.
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            QCOMPARE(modeOf(target), mode_t(0666 & ~mask));
+        }
+    }
+
+    // A folder that is not there: no file is opened, and the writer says so.
+    void missingFolderIsNotOpened()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        Net::DownloadSaveFile file(dir.filePath("missing/file.bin"));
+        QVERIFY(!file.openTemporary());
+        QVERIFY(!QFileInfo::exists(dir.filePath("missing")));
     }
 };
 
