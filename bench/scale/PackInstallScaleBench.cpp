@@ -1,7 +1,8 @@
 // A CurseForge pack of many small files installed as the program does it, for
 // bench/scale/pack-install.sh:
 //   pack-install-scale-bench <www folder> <base url> <cert file>
-// Writes FILES (default 20,000) small mod jars (about 600 bytes each) under
+// Writes FILES (default 20,000) small mod jars (about 600 bytes each; with
+// SIZES=mixed, 1-100 KB spread log-uniformly) under
 // <www>/files and a CurseForge pack of them under <www>/packs, served by the
 // script's nginx at <base url> (HTTPS, HTTP/2); the CurseForge lookups are
 // answered by a stand-in on 127.0.0.1 on its own thread. Then, in one run:
@@ -26,9 +27,11 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QThreadPool>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
 
 #include <unistd.h>
@@ -79,16 +82,28 @@ struct File {
     qint64 size = 0;
 };
 
-QList<File> writeFiles(const QString& folder, int count)
+// With mixed sizes each jar also holds a stored entry of random bytes, so the
+// jars' sizes are spread log-uniformly over 1-100 KB.
+QList<File> writeFiles(const QString& folder, int count, bool mixedSizes)
 {
     QDir().mkpath(folder);
     QList<File> files;
+    QRandomGenerator random(20000);
     for (int i = 0; i < count; ++i) {
         File file{ QStringLiteral("scale-%1.jar").arg(i, 5, 10, QLatin1Char('0')) };
         const QString path = folder + "/" + file.name;
         const QByteArray manifest = QStringLiteral("{\"schemaVersion\":1,\"id\":\"scale%1\",\"version\":\"1.0\"}").arg(i).toUtf8();
         VRKZip::ArchiveWriter jar(path);
-        if (!jar.open() || !jar.addFile(QStringLiteral("fabric.mod.json"), manifest) || !jar.close())
+        if (!jar.open() || !jar.addFile(QStringLiteral("fabric.mod.json"), manifest))
+            return {};
+        if (mixedSizes) {
+            const qsizetype size = qsizetype(1024 * std::pow(100.0, random.generateDouble()));
+            QByteArray padding(size, Qt::Uninitialized);
+            random.fillRange(reinterpret_cast<quint32*>(padding.data()), size / 4);
+            if (!jar.addFile(QStringLiteral("assets/scale/pad.bin"), padding))
+                return {};
+        }
+        if (!jar.close())
             return {};
         const QByteArray bytes = Fixture::readAll(path);
         file.size = bytes.size();
@@ -158,10 +173,12 @@ int main(int argc, char** argv)
     // WINDOW=0 runs the install without its progress window, to see what
     // the window costs.
     const bool withWindow = qEnvironmentVariable("WINDOW") != QLatin1String("0");
+    // SIZES=mixed: jars of 1-100 KB instead of about 600 bytes.
+    const bool mixedSizes = qEnvironmentVariable("SIZES") == QLatin1String("mixed");
     if (!trustCertificate(args[3]))
         return fail("no certificate in " + args[3]);
 
-    const QList<File> files = writeFiles(www + "/files", count);
+    const QList<File> files = writeFiles(www + "/files", count, mixedSizes);
     if (files.size() != count || !QDir().mkpath(www + "/packs") || !writePack(www + "/packs/scale-cf.zip", count))
         return fail("cannot write the files or the pack");
     openToNginx({ www, www + "/files", www + "/packs" });
@@ -253,10 +270,11 @@ int main(int argc, char** argv)
                 withWindow ? "" : " (without the progress window)", curlTime / 1e9);
     std::printf("resident: %.0f MB before, %.0f MB at the peak (%.2f KB per file), %.0f MB after\n", before / 1024.0,
                 peak / 1024.0, double(peak - before) / count, after / 1024.0);
-    bool met = benchVerdict(ratio <= 1.3, "pack of %d small files: install time ratio to curl %.2f (target at most 1.3)",
-                            count, ratio);
+    const char* kind = mixedSizes ? "files of 1-100 KB" : "small files";
+    bool met = benchVerdict(ratio <= 1.3, "pack of %d %s: install time ratio to curl %.2f (target at most 1.3)", count,
+                            kind, ratio);
     met &= benchVerdict(after - before <= 100 * 1024,
-                        "pack of %d small files: resident memory after the install %+.0f MB against before (target at most +100 MB)",
-                        count, (after - before) / 1024.0);
+                        "pack of %d %s: resident memory after the install %+.0f MB against before (target at most +100 MB)",
+                        count, kind, (after - before) / 1024.0);
     return met ? 0 : 2;
 }
