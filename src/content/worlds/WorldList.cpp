@@ -240,6 +240,7 @@ void WorldList::loadWorldsAsync()
         // Only the path crosses threads: file infos share cached state.
         const QString path = m_worlds[row].location().absoluteFilePath();
         QPointer<WorldList> self(this);
+        ++m_pendingLoads;
         workerPool()->start([self, path, row] {
             const QFileInfo file(path);
             World loaded(file);
@@ -259,10 +260,13 @@ void WorldList::loadWorldsAsync()
 
 void WorldList::worldLoaded(int row, const QFileInfo& file, const World& loaded)
 {
-    if (row >= m_worlds.size() || !(m_worlds[row].location() == file))
-        return;
-    m_worlds[row] = loaded;
-    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    --m_pendingLoads;
+    if (row < m_worlds.size() && m_worlds[row].location() == file) {
+        m_worlds[row] = loaded;
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    }
+    if (m_pendingLoads == 0)
+        emit worldsLoaded();
 }
 
 void WorldList::startWatching()

@@ -56,6 +56,8 @@ public:
     void startWatching();
     void stopWatching();
     bool isWatchingForTests() const { return m_watching; }
+    // Worlds whose level.dat and size are still being read.
+    bool isLoading() const { return m_pendingLoads > 0; }
     QDir dir() const { return m_savesDir; }
     const QList<World>& allWorlds() const { return m_worlds; }
 
@@ -68,6 +70,8 @@ public:
 
 signals:
     void changed();
+    // The last world being read has come back (a superseded read included).
+    void worldsLoaded();
 
 public slots:
     void directoryChanged(const QString& path);
@@ -82,4 +86,5 @@ private:
     bool m_watching = false;
     QDir m_savesDir;
     QList<World> m_worlds;
+    int m_pendingLoads = 0;
 };

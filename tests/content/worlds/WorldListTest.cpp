@@ -306,6 +306,30 @@ private slots:
         }
     }
 
+    // The load ends once every read has come back, a read that a later
+    // reload made stale included: the list is loading until then.
+    void loadEndsWhenEveryReadCameBack()
+    {
+        for (int i = 0; i < 12; ++i)
+            makeWorldFolder(m_saves, QString("W%1").arg(i, 2, 10, QChar('0')), levelDat(QString("Level %1").arg(i)));
+        auto list = makeList();
+        QSignalSpy loaded(list.get(), &WorldList::worldsLoaded);
+        QVERIFY(!list->isLoading());
+        list->reload();
+        QDir(m_saves + "/W03").removeRecursively();
+        list->reload();
+        QVERIFY(list->isLoading());
+        settle();
+        QCOMPARE(loaded.count(), 1);
+        QVERIFY(!list->isLoading());
+        list->loadWorldsAsync();
+        QVERIFY(list->isLoading());
+        QVERIFY(loaded.wait());
+        settle();
+        QCOMPARE(loaded.count(), 2);
+        QVERIFY(!list->isLoading());
+    }
+
     void destroyedWhileJobsRun()
     {
         for (int i = 0; i < 8; ++i)

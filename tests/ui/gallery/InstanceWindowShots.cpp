@@ -1,5 +1,6 @@
 #include "Gallery.h"
 #include "InstalledUiServices.h"
+#include "WorldFixtures.h"
 #include "game/GameFixtures.h"
 
 #include "core/GZip.h"
@@ -15,8 +16,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 #include <QToolButton>
 
 #include <list>
@@ -112,6 +116,17 @@ QWidget* windowIdle(ThemeManager&)
     useShotServices();
     MinecraftInstance* instance = fixtures().instance("Survival 1.21.11");
     instance->setNotes("Seed: 4815162342\nBase at -120 64 300; nether hub east.");
+    // Worlds of several sizes, for the worlds page's columns.
+    const QString saves = instance->gameRoot() + "/saves";
+    if (!QDir(saves).exists()) {
+        WorldFixtures::makeWorldFolder(saves, "Survival", WorldFixtures::levelDat("Survival Island", 0, 1765000000000));
+        const QString big = WorldFixtures::makeWorldFolder(saves, "Creative",
+                                                           WorldFixtures::levelDat("Creative Plots", 1, 1764000000000));
+        QFile region(big + "/region.mca");
+        if (region.open(QIODevice::WriteOnly))
+            region.write(QByteArray(3 * 1024 * 1024 + 123456, 'r'));
+        WorldFixtures::makeWorldFolder(saves, "Hardcore", WorldFixtures::levelDat("Hardcore Run", 0, 1763000000000));
+    }
     auto* window = new InstanceWindow(instance, installedUiServices());
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->selectPage("notes");
@@ -134,6 +149,30 @@ Gallery::Shot::State inGroup(const QString& name, int group)
 Gallery::Shot::State onPage(const QString& name, const QString& page)
 {
     return { name, [page](QWidget* window) { static_cast<InstanceWindow*>(window)->selectPage(page); } };
+}
+
+// The worlds page, once its worlds have been read and its columns fitted.
+Gallery::Shot::State onWorldsPage(const QString& name)
+{
+    return { name, [](QWidget* window) {
+                static_cast<InstanceWindow*>(window)->selectPage(QStringLiteral("worlds"));
+                auto* view = window->findChild<QTreeView*>(QStringLiteral("worldTreeView"));
+                QTest::qWaitFor(
+                    [view] {
+                        QAbstractItemModel* shown = view ? view->model() : nullptr;
+                        if (!shown || shown->rowCount() == 0)
+                            return false;
+                        for (int row = 0; row < shown->rowCount(); ++row) {
+                            if (shown->index(row, 0).data().toString().isEmpty())
+                                return false;
+                        }
+                        // The columns are fitted in a turn after the last world came in.
+                        const int lastPlayed = 2;
+                        return view->header()->sectionSize(lastPlayed)
+                            >= view->sizeHintForIndex(shown->index(0, lastPlayed)).width();
+                    },
+                    5000);
+            } };
 }
 
 QWidget* windowRunning(ThemeManager&)
@@ -227,7 +266,7 @@ const Gallery::AreaRegistrar instanceWindowArea("instance-window", [] {
     return QList<Shot>{
         { "window-idle", windowIdle,
           { onPage("window-idle-overview", "notes"), inGroup("window-idle-content", 1), inGroup("window-idle-worlds-media", 2),
-            onPage("window-idle-servers", "servers") } },
+            onWorldsPage("window-idle-worlds"), onPage("window-idle-servers", "servers") } },
         { "window-running-diagnostics", windowRunning },
         { "game-log-page", gameLogPage },
         { "other-logs-gzip", otherLogsGzip },

@@ -28,7 +28,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QScreen>
+#include <QSet>
 #include <QTest>
+#include <QHash>
 #include <QHeaderView>
 #include <QImage>
 #include <QTreeView>
@@ -36,6 +38,19 @@
 using namespace WorldFixtures;
 
 namespace {
+
+// Records which rows of each column the view measured.
+class MeasuringDelegate : public MultiDecorationItemDelegate {
+public:
+    using MultiDecorationItemDelegate::MultiDecorationItemDelegate;
+    mutable QHash<int, QSet<int>> measured;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        measured[index.column()].insert(index.row());
+        return MultiDecorationItemDelegate::sizeHint(option, index);
+    }
+};
 
 class WorldListPageRecordingLaunchHook : public InstanceLaunchHook {
 public:
@@ -154,10 +169,41 @@ private slots:
         QVERIFY(header->count() >= 4);
         for (int column = 1; column < header->count(); ++column) {
             const QString text = view()->model()->headerData(column, Qt::Horizontal).toString();
-            QVERIFY2(header->sectionSize(column) >= header->fontMetrics().horizontalAdvance(text), qPrintable(text));
-            QVERIFY2(header->sectionSize(column) >= view()->sizeHintForIndex(view()->model()->index(0, column)).width(),
-                     qPrintable(text));
+            // Fitted once the worlds have been read.
+            QTRY_VERIFY2(header->sectionSize(column) >= header->fontMetrics().horizontalAdvance(text), qPrintable(text));
+            QTRY_VERIFY2(header->sectionSize(column) >= view()->sizeHintForIndex(view()->model()->index(0, column)).width(),
+                         qPrintable(text));
         }
+    }
+
+    // As the worlds are read the columns measure the rows in view, however
+    // many worlds the folder holds: measuring every world's texts at each
+    // world's arrival held the window.
+    void loadMeasuresOnlyRowsInView()
+    {
+        makeInstance(false);
+        constexpr int worlds = 60;
+        for (int n = 0; n < worlds; ++n)
+            makeWorldFolder(m_saves, QString("w%1").arg(n), levelDat(QString("World %1").arg(n)));
+        openPage(worlds);
+        m_page->resize(700, 300);
+        auto* measuring = new MeasuringDelegate(m_page.get());
+        view()->setItemDelegate(measuring);
+        QSignalSpy loaded(m_instance->worldList(), &WorldList::worldsLoaded);
+        QVERIFY(m_instance->worldList()->reload());
+        QVERIFY(loaded.wait());
+        // The columns fitted here are measured once the load has ended.
+        QTRY_VERIFY(!measuring->measured.value(WorldList::LastPlayedColumn).isEmpty());
+        QHeaderView* header = view()->header();
+        header->sectionSize(WorldList::GameModeColumn);  // runs the header's pending fit
+        const int rowHeight = view()->visualRect(view()->model()->index(0, 0)).height();
+        QVERIFY(rowHeight > 0);
+        // The rows in view, and as many more at the end before the view has laid its rows out.
+        const int inView = view()->viewport()->height() / rowHeight + 2;
+        QVERIFY(2 * inView < worlds);
+        for (int column = WorldList::GameModeColumn; column <= WorldList::SizeColumn; ++column)
+            QVERIFY2(measuring->measured.value(column).size() <= 2 * inView,
+                     qPrintable(QString("column %1: %2 rows measured").arg(column).arg(measuring->measured.value(column).size())));
     }
 
     // A world without its own picture shows a plain globe, not the

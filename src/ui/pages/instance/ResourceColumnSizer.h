@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 
 class QTreeView;
 class ResourceFolderModel;
@@ -19,25 +18,4 @@ public:
     // The tree shows the model through a filter model; global as for
     // ResourceFolderColumns::saveColumns.
     ResourceColumnSizer(ResourceFolderModel* model, QTreeView* tree, SettingsObject* global, QObject* parent = nullptr);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void fitLater();
-    void fitIfSettled();
-    void fit();
-    bool userSizable(int column) const;
-    void sectionResized(int column);
-
-    ResourceFolderModel* m_model;
-    QTreeView* m_tree;
-    SettingsObject* m_global;
-    QTimer m_fitTimer;
-    bool m_fitDue = true;
-    bool m_fitting = false;
-    bool m_userSized = false;
-    // A mouse button is down on the header, and a section changed meanwhile.
-    bool m_userResizing = false;
-    bool m_layoutChanged = false;
 };

@@ -3,7 +3,6 @@
 #include "appearance/Appearance.h"
 #include "appearance/Motion.h"
 #include "content/DataPackFolderModel.h"
-#include "ui/widgets/MultiDecorationItemDelegate.h"
 #include "content/worlds/CopyWorldTask.h"
 #include "content/worlds/DeleteWorldTask.h"
 #include "content/worlds/InstallWorldTask.h"
@@ -31,6 +30,8 @@
 #include "ui/pages/PageContainer.h"
 #include "ui/pages/PageView.h"
 #include "ui/pages/instance/DataPackPage.h"
+#include "ui/widgets/MultiDecorationItemDelegate.h"
+#include "ui/widgets/RowsInViewColumnSizer.h"
 #include "ui/widgets/WideBar.h"
 
 #include <QAction>
@@ -178,10 +179,16 @@ WorldListPage::WorldListPage(MinecraftInstance* instance, WorldList* worlds, Ser
     });
     view->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     view->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    // "Last Played" and the size take the room they need; the name stretches.
     view->header()->setStretchLastSection(false);
-    for (int column = 2; column < view->header()->count(); ++column)
-        view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    // "Last Played" and the size grow to the rows in view once every world
+    // has been read: fitted to their contents by the header, they measured
+    // every world's texts at each world's arrival.
+    auto* sizer = new RowsInViewColumnSizer(
+        view,
+        { .grows = [](int column) { return column >= WorldList::LastPlayedColumn; },
+          .settled = [this] { return !m_worlds || !m_worlds->isLoading(); } },
+        this);
+    connect(m_worlds, &WorldList::worldsLoaded, sizer, &RowsInViewColumnSizer::settledMaybe);
 
     connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &WorldListPage::worldChanged);
     connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, &WorldListPage::worldChanged);
