@@ -257,7 +257,10 @@ void FileResolvingTask::projectsAnswered(QByteArray* response)
     packs.reserve(byProject.size());
     for (auto it = byProject.cbegin(); it != byProject.cend(); ++it)
         packs.insert(it.key(), it.value()->pack);
-    runOnWorker(this, [body = *response, packs = std::move(packs)] { return readProjectsAnswer(body, packs); },
+    runOnWorker(this,
+                [body = *response, packs = std::move(packs)]() mutable {
+                    return readProjectsAnswer(body, std::move(packs));
+                },
                 [this](const ProjectsAnswer& answer) { projectsRead(answer); });
 }
 
