@@ -5,7 +5,8 @@
 // SIZES=mixed, 1-100 KB spread log-uniformly) under
 // <www>/files and a CurseForge pack of them under <www>/packs, served by the
 // script's nginx at <base url> (HTTPS, HTTP/2); the CurseForge lookups are
-// answered by a stand-in on 127.0.0.1 on its own thread. Then, in one run:
+// answered by a stand-in on 127.0.0.1 on its own thread, from answers made
+// before anything is timed. Then, in one run:
 //   curl --parallel --parallel-max 6 over the files (the reference);
 //   the pack imported by address through the staging wrapper, its download
 //   job and the progress window (offscreen), as the main window runs it.
@@ -34,6 +35,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include <malloc.h>
 #include <unistd.h>
 
 using namespace pack_fixtures;
@@ -130,10 +132,9 @@ bool writePack(const QString& path, int count)
 }
 
 // The CurseForge file and project lookups of the pack, in their public form.
-TestHttpServer::Response answerLookup(const TestHttpServer::Request& request, const QList<File>& files, const QString& base)
+TestHttpServer::Response answerLookup(const QString& path, const QJsonObject& body, const QList<File>& files,
+                                      const QString& base)
 {
-    const QString path = QUrl(QString::fromUtf8("http://h" + request.path)).path();
-    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
     QJsonArray data;
     if (path == "/v1/mods/files") {
         for (const QJsonValue& id : body["fileIds"].toArray()) {
@@ -156,6 +157,54 @@ TestHttpServer::Response answerLookup(const TestHttpServer::Request& request, co
     return TestHttpServer::Response::ok(QJsonDocument(QJsonObject{ { "data", data } }).toJson(QJsonDocument::Compact),
                                         "application/json");
 }
+
+// The stand-in's answers to the two lookups the install sends (every file id
+// of the pack, then every project id, in the manifest's order), made once
+// before the clock starts: the real service has them at hand, and making
+// 20,000 entries for each request is not the launcher's time. A request for
+// other ids is answered as it comes.
+class PreparedLookups {
+public:
+    PreparedLookups(const QList<File>& files, const QString& base) : m_files(files), m_base(base)
+    {
+        QJsonArray fileIds;
+        QJsonArray projectIds;
+        for (int i = 0; i < files.size(); ++i) {
+            fileIds.append(50000 + i);
+            projectIds.append(1000 + i);
+        }
+        prepare(QStringLiteral("/v1/mods/files"), QStringLiteral("fileIds"), fileIds);
+        prepare(QStringLiteral("/v1/mods"), QStringLiteral("modIds"), projectIds);
+    }
+
+    TestHttpServer::Response operator()(const TestHttpServer::Request& request) const
+    {
+        const QString path = QUrl(QString::fromUtf8("http://h" + request.path)).path();
+        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+        for (const Prepared& prepared : m_prepared)
+            if (prepared.path == path && body.value(prepared.key).toArray() == prepared.ids)
+                return prepared.answer;
+        return answerLookup(path, body, m_files, m_base);
+    }
+
+private:
+    struct Prepared {
+        QString path;
+        QString key;
+        QJsonArray ids;
+        TestHttpServer::Response answer;
+    };
+
+    void prepare(const QString& path, const QString& key, const QJsonArray& ids)
+    {
+        const QJsonObject body{ { key, ids } };
+        m_prepared.append({ path, key, ids, answerLookup(path, body, m_files, m_base) });
+    }
+
+    QList<File> m_files;
+    QString m_base;
+    QList<Prepared> m_prepared;
+};
 
 }  // namespace
 
@@ -191,7 +240,11 @@ int main(int argc, char** argv)
     cache.addBase("general", env.path("cache/general"));
     env.net.cache = &cache;
     const auto dropCache = qScopeGuard([&] { env.net.cache = nullptr; });
-    StandInServer api([&](const TestHttpServer::Request& request) { return answerLookup(request, files, base); });
+    const PreparedLookups lookups(files, base);
+    // The scratch of making them goes back to the system, so that the memory
+    // before the install holds the answers and nothing else of theirs.
+    malloc_trim(0);
+    StandInServer api([&](const TestHttpServer::Request& request) { return lookups(request); });
     if (!api.listening())
         return fail("the API stand-in cannot listen on 127.0.0.1");
     env.config.setAddress("CURSE_FORGE_API", api.url("/v1").toString());

@@ -71,24 +71,33 @@ template <typename T>
 std::expected<T, QString> requireKey(const QJsonObject& parent, const QString& key,
                                      const QString& label = QString::fromLatin1(kJsonKeyPlaceholder))
 {
-    const QString keyLabel = jsonKeyLabel(key, label);
-    if (!parent.contains(key)) {
-        return std::unexpected(keyLabel + QStringLiteral(" is missing from its parent object"));
+    const auto found = parent.constFind(key);
+    if (found == parent.constEnd()) {
+        return std::unexpected(jsonKeyLabel(key, label) + QStringLiteral(" is missing from its parent object"));
     }
-    const QJsonValue value = parent.value(key);
-    if constexpr (std::is_same_v<T, bool>) {
-        return requireBool(value, keyLabel);
-    } else if constexpr (std::is_same_v<T, int>) {
-        return requireInteger(value, keyLabel);
-    } else if constexpr (std::is_same_v<T, QString>) {
-        return requireString(value, keyLabel);
-    } else if constexpr (std::is_same_v<T, QJsonArray>) {
-        return requireArray(value, keyLabel);
-    } else if constexpr (std::is_same_v<T, QJsonObject>) {
-        return requireObject(value, keyLabel);
-    } else {
-        static_assert(!sizeof(T), "requireKey has no reader for this type");
+    const QJsonValue value = *found;
+    const auto read = [&value](const QString& keyLabel) -> std::expected<T, QString> {
+        if constexpr (std::is_same_v<T, bool>) {
+            return requireBool(value, keyLabel);
+        } else if constexpr (std::is_same_v<T, int>) {
+            return requireInteger(value, keyLabel);
+        } else if constexpr (std::is_same_v<T, QString>) {
+            return requireString(value, keyLabel);
+        } else if constexpr (std::is_same_v<T, QJsonArray>) {
+            return requireArray(value, keyLabel);
+        } else if constexpr (std::is_same_v<T, QJsonObject>) {
+            return requireObject(value, keyLabel);
+        } else {
+            static_assert(!sizeof(T), "requireKey has no reader for this type");
+        }
+    };
+    // Readers of thousands of records call this for every key: the label is
+    // made only for a failure's message.
+    auto result = read(QString());
+    if (!result) {
+        return read(jsonKeyLabel(key, label));
     }
+    return result;
 }
 
 // A value that is not an array reads as an empty list; the first element that is

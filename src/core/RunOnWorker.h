@@ -20,8 +20,9 @@ void runOnWorker(Task* task, Work work, Then then)
     auto* watcher = new QFutureWatcher<Result>(task);
     QObject::connect(watcher, &QFutureWatcherBase::finished, task, [task, watcher, then = std::move(then)]() mutable {
         watcher->deleteLater();
+        // Moved out of the future, not copied: a result can be large.
         if (task->isRunning())
-            then(watcher->result());
+            then(watcher->future().takeResult());
     });
     watcher->setFuture(QtConcurrent::run(workerPool(), std::move(work)));
 }

@@ -26,6 +26,14 @@ std::optional<QString> PathsInside::operator()(const QString& relative) const
     return target;
 }
 
+std::optional<QString> PathsInside::operator()(const QString& relative, VRKZip::InsideCheck::FolderCache& folders) const
+{
+    const QString target = FS::combinePath(m_gameFolder, relative);
+    if (!m_check.contains(target, folders))
+        return std::nullopt;
+    return target;
+}
+
 namespace {
 
 std::optional<QString> findLeaving(const QString& root, const QString& folder, QSet<QString>& seen)

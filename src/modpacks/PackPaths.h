@@ -20,6 +20,9 @@ class PathsInside {
 public:
     explicit PathsInside(const QString& gameFolder);
     std::optional<QString> operator()(const QString& relative) const;
+    // For the paths of one moment, nothing on disk changing between them:
+    // each folder they lie in is resolved once (see VRKZip::InsideCheck).
+    std::optional<QString> operator()(const QString& relative, VRKZip::InsideCheck::FolderCache& folders) const;
 
 private:
     QString m_gameFolder;

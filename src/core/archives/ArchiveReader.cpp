@@ -46,12 +46,12 @@ QString errorText(archive* handle)
 
 // The path as the kernel would resolve it: every link met on the way is
 // followed (a missing tail is kept as written), and ".." steps back from where
-// the links actually led, not from the text. Empty on a link loop.
+// the links actually led, not from the text.
 // Resolves the parts in pending one after another, starting at current (a
-// path already resolved, "" for the file system's root).
-QString physicalPathFrom(QString current, QStringList pending)
+// path already resolved, "" for the file system's root), and counts the links
+// followed in hops. False on a link loop or a link that cannot be read.
+bool resolveParts(QString& current, QStringList pending, int& hops)
 {
-    int hops = 0;
     while (!pending.isEmpty()) {
         const QString part = pending.takeFirst();
         if (part == QLatin1String("."))
@@ -66,16 +66,25 @@ QString physicalPathFrom(QString current, QStringList pending)
             continue;
         }
         if (++hops > 40)
-            return {};
+            return false;
         std::error_code error;
         const auto target = std::filesystem::read_symlink(next.toStdString(), error);
         if (error)
-            return {};
+            return false;
         const QString targetText = QString::fromStdString(target.string());
         if (targetText.startsWith(QLatin1Char('/')))
             current.clear();
         pending = targetText.split(QLatin1Char('/'), Qt::SkipEmptyParts) + pending;
     }
+    return true;
+}
+
+// The same from a start; empty on a link loop.
+QString physicalPathFrom(QString current, QStringList pending)
+{
+    int hops = 0;
+    if (!resolveParts(current, std::move(pending), hops))
+        return {};
     return current.isEmpty() ? QStringLiteral("/") : current;
 }
 
@@ -105,6 +114,16 @@ InsideCheck::InsideCheck(const QString& root)
 
 bool InsideCheck::contains(const QString& path) const
 {
+    return judge(path, nullptr);
+}
+
+bool InsideCheck::contains(const QString& path, FolderCache& folders) const
+{
+    return judge(path, &folders);
+}
+
+bool InsideCheck::judge(const QString& path, FolderCache* folders) const
+{
     if (m_physicalRoot.isEmpty() || !m_rootUrl.isParentOf(QUrl::fromLocalFile(QDir::cleanPath(path))))
         return false;
     // The walk over the root's own parts would end where the root resolves
@@ -113,11 +132,28 @@ bool InsideCheck::contains(const QString& path) const
     const bool below = path.startsWith(m_root) &&
                        (m_root.endsWith(QLatin1Char('/')) || path.size() == m_root.size() ||
                         path.at(m_root.size()) == QLatin1Char('/'));
-    if (below)
-        physical = physicalPathFrom(m_physicalRoot == QLatin1String("/") ? QString() : m_physicalRoot,
-                                    path.mid(m_root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts));
-    else
+    const QString start = m_physicalRoot == QLatin1String("/") ? QString() : m_physicalRoot;
+    QStringList parts = below ? path.mid(m_root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts) : QStringList();
+    if (below && folders && parts.size() > 1) {
+        // The walk over the folder's parts ends in the same place, after the
+        // same links, for every path in it; the last part goes on from there.
+        const QString leaf = parts.takeLast();
+        const QString key = parts.join(QLatin1Char('/'));
+        auto folder = folders->find(key);
+        if (folder == folders->end()) {
+            ResolvedFolder resolved{ false, start, 0 };
+            resolved.resolved = resolveParts(resolved.current, parts, resolved.hops);
+            folder = folders->insert(key, resolved);
+        }
+        QString current = folder->current;
+        int hops = folder->hops;
+        if (folder->resolved && resolveParts(current, { leaf }, hops))
+            physical = current.isEmpty() ? QStringLiteral("/") : current;
+    } else if (below) {
+        physical = physicalPathFrom(start, parts);
+    } else {
         physical = physicalPathOf(path);
+    }
     if (physical.isEmpty())
         return false;
     return m_physicalRootUrl.isParentOf(QUrl::fromLocalFile(physical));

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -109,11 +110,26 @@ bool isStrictlyInside(const QString& root, const QString& path);
 // The same check for many paths against one root: the root's own links are
 // resolved once, and a path written below the root is resolved from there.
 class InsideCheck {
+    struct ResolvedFolder {
+        bool resolved = false;
+        QString current;
+        int hops = 0;
+    };
+
 public:
+    // Where the folders of paths already judged resolved to. For many paths
+    // judged at one moment, nothing on disk changing between them (a pack's
+    // files judged before any is written), a folder that several of them lie
+    // in is resolved once.
+    using FolderCache = QHash<QString, ResolvedFolder>;
+
     explicit InsideCheck(const QString& root);
     bool contains(const QString& path) const;
+    bool contains(const QString& path, FolderCache& folders) const;
 
 private:
+    bool judge(const QString& path, FolderCache* folders) const;
+
     QString m_root;
     QUrl m_rootUrl;
     QString m_physicalRoot;

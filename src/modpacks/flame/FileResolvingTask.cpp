@@ -3,6 +3,7 @@
 #include "modpacks/PackPaths.h"
 
 #include "core/Json.h"
+#include "core/RunOnWorker.h"
 #include "net/NetJob.h"
 #include "core/settings/SettingsObject.h"
 #include "instances/InstanceServices.h"
@@ -91,48 +92,52 @@ void FileResolvingTask::executeTask()
         [this](const QString& reason) { emitFailed(reason); });
 }
 
+// The file lookup's answer as read on a worker: the entries up to the first
+// one that cannot be read, and what failed.
+struct FileResolvingTask::FilesAnswer {
+    struct Entry {
+        ModPlatform::IndexedVersion version;
+        QString givenName;
+        bool plainName = false;
+    };
+    QList<Entry> entries;
+    QString failure;  // the critical line saying what failed; empty when all was read
+    QString message;
+};
+
 void FileResolvingTask::netJobFinished(QByteArray* response)
 {
     setProgress(1, 3);
-    const auto fail = [this](const QString& where, const QString& message) {
-        qCritical() << where;
-        qCritical() << "Parse error:" << message;
-        emitFailed(tr("Invalid data returned from the API."));
-    };
-    auto document = parseJsonDocument(*response, QStringLiteral("Document"));
-    if (!document) {
-        fail(QStringLiteral("Failed to parse CurseForge files response"), document.error());
-        return;
-    }
-    auto data = requireArray(document->object().value(QStringLiteral("data")), QStringLiteral("Value"));
-    if (!data) {
-        fail(QStringLiteral("Failed to parse CurseForge files response"), data.error());
-        return;
-    }
+    // The answer for a pack of thousands of files takes a while to read.
+    runOnWorker(this, [body = *response] { return readFilesAnswer(body); },
+                [this](FilesAnswer answer) { filesRead(std::move(answer)); });
+}
+
+void FileResolvingTask::filesRead(FilesAnswer answer)
+{
     QStringList blockedHashes;
-    for (const QJsonValue& value : std::as_const(*data)) {
-        auto object = requireObject(value, QStringLiteral("Value"));
-        auto version = object ? Flame::readIndexedVersion(*object)
-                              : std::expected<ModPlatform::IndexedVersion, QString>(std::unexpected(object.error()));
-        if (!version) {
-            fail(QStringLiteral("Failed to parse CurseForge file entry"), version.error());
-            return;
-        }
-        const int fileId = version->fileId.toInt();
+    for (FilesAnswer::Entry& entry : answer.entries) {
+        const int fileId = entry.version.fileId.toInt();
         // The answer may only fill what the pack lists; anything else is not ours to add.
-        if (!m_manifest.files.contains(fileId)) {
+        const auto file = m_manifest.files.find(fileId);
+        if (file == m_manifest.files.end()) {
             qDebug() << "Ignoring file" << fileId << "that the pack does not list";
             continue;
         }
         // The name is used as the platform gave it, or not at all.
-        const QString givenName = object->value(QStringLiteral("fileName")).toString();
-        if (Modpacks::isPlainFileName(givenName))
-            version->fileName = givenName;
+        if (entry.plainName)
+            entry.version.fileName = entry.givenName;
         else
-            m_unsafeFileNames << givenName;
-        m_manifest.files[fileId].version = *version;
-        if (blockedWithSha1(*version))
-            blockedHashes << version->hash;
+            m_unsafeFileNames << entry.givenName;
+        file->version = std::move(entry.version);
+        if (blockedWithSha1(file->version))
+            blockedHashes << file->version.hash;
+    }
+    if (!answer.failure.isEmpty()) {
+        qCritical() << answer.failure;
+        qCritical() << "Parse error:" << answer.message;
+        emitFailed(tr("Invalid data returned from the API."));
+        return;
     }
     if (blockedHashes.isEmpty()) {
         lookUpProjects();
@@ -142,6 +147,33 @@ void FileResolvingTask::netJobFinished(QByteArray* response)
     static_cast<NetJob*>(handle.job.get())->setAskRetry(false);
     run(handle.job, handle.result, true, [this](QByteArray* reply) { modrinthAnswered(reply); },
         [this](const QString&) { lookUpProjects(); });
+}
+
+FileResolvingTask::FilesAnswer FileResolvingTask::readFilesAnswer(const QByteArray& response)
+{
+    FilesAnswer answer;
+    const auto fail = [&answer](const QString& where, const QString& message) {
+        answer.failure = where;
+        answer.message = message;
+        return answer;
+    };
+    auto document = parseJsonDocument(response, QStringLiteral("Document"));
+    if (!document)
+        return fail(QStringLiteral("Failed to parse CurseForge files response"), document.error());
+    auto data = requireArray(document->object().value(QStringLiteral("data")), QStringLiteral("Value"));
+    if (!data)
+        return fail(QStringLiteral("Failed to parse CurseForge files response"), data.error());
+    answer.entries.reserve(data->size());
+    for (const QJsonValue& value : std::as_const(*data)) {
+        auto object = requireObject(value, QStringLiteral("Value"));
+        auto version = object ? Flame::readIndexedVersion(*object)
+                              : std::expected<ModPlatform::IndexedVersion, QString>(std::unexpected(object.error()));
+        if (!version)
+            return fail(QStringLiteral("Failed to parse CurseForge file entry"), version.error());
+        const QString givenName = object->value(QStringLiteral("fileName")).toString();
+        answer.entries.append({ std::move(*version), givenName, Modpacks::isPlainFileName(givenName) });
+    }
+    return answer;
 }
 
 void FileResolvingTask::modrinthAnswered(QByteArray* response)
@@ -189,47 +221,124 @@ void FileResolvingTask::lookUpProjects()
         [this](const QString& reason) { emitFailed(reason); });
 }
 
+// The project lookup's answer as read on a worker, element by element up to
+// the first one that ends the reading.
+struct FileResolvingTask::ProjectsAnswer {
+    enum class Outcome { BadElement, Unlisted, Read, BadPack };
+    struct Element {
+        int id = 0;
+        Outcome outcome = Outcome::BadElement;
+        QString error;
+        ModPlatform::ResourceType type = ModPlatform::ResourceType::Unknown;
+    };
+    QString documentError;  // the answer is not readable at all
+    QByteArray response;    // kept only for the log of an unreadable answer
+    QJsonArray data;        // kept only for the log of an element that ended the reading
+    QList<Element> elements;
+    // The packs of the listed projects, read into from the ones they had.
+    QHash<int, ModPlatform::IndexedPack> packs;
+};
+
+QHash<int, Flame::File*> FileResolvingTask::firstFileOfEachProject()
+{
+    QHash<int, Flame::File*> byProject;
+    byProject.reserve(m_manifest.files.size());
+    for (auto it = m_manifest.files.begin(); it != m_manifest.files.end(); ++it) {
+        if (!byProject.contains(it->projectId))
+            byProject.insert(it->projectId, &it.value());
+    }
+    return byProject;
+}
+
 void FileResolvingTask::projectsAnswered(QByteArray* response)
 {
-    auto document = parseJsonObject(*response, QStringLiteral("Document"));
-    QJsonArray data;
-    if (!document) {
-        qWarning() << "Error while parsing CurseForge projects response:" << document.error();
-        qWarning() << *response;
-    } else {
-        data = document->value(QStringLiteral("data")).toArray();
-        // Each project's first file; a pack lists thousands.
-        QHash<int, Flame::File*> byProject;
-        byProject.reserve(m_manifest.files.size());
-        for (auto it = m_manifest.files.begin(); it != m_manifest.files.end(); ++it) {
-            if (!byProject.contains(it->projectId))
-                byProject.insert(it->projectId, &it.value());
+    QHash<int, ModPlatform::IndexedPack> packs;
+    const QHash<int, Flame::File*> byProject = firstFileOfEachProject();
+    packs.reserve(byProject.size());
+    for (auto it = byProject.cbegin(); it != byProject.cend(); ++it)
+        packs.insert(it.key(), it.value()->pack);
+    runOnWorker(this,
+                [body = *response, packs = std::move(packs)]() mutable {
+                    return readProjectsAnswer(body, std::move(packs));
+                },
+                [this](const ProjectsAnswer& answer) { projectsRead(answer); });
+}
+
+void FileResolvingTask::projectsRead(const ProjectsAnswer& answer)
+{
+    // Each project's first file; a pack lists thousands.
+    const QHash<int, Flame::File*> byProject = firstFileOfEachProject();
+    if (!answer.documentError.isEmpty()) {
+        qWarning() << "Error while parsing CurseForge projects response:" << answer.documentError;
+        qWarning() << answer.response;
+    }
+    for (const ProjectsAnswer::Element& element : answer.elements) {
+        if (element.outcome == ProjectsAnswer::Outcome::BadElement) {
+            qDebug() << element.error << answer.data;
+            break;
         }
-        for (const QJsonValue& value : std::as_const(data)) {
-            auto object = requireObject(value, QStringLiteral("Value"));
-            auto id = object ? requireKey<int>(*object, QStringLiteral("id"))
-                             : std::expected<int, QString>(std::unexpected(object.error()));
-            if (!id) {
-                qDebug() << id.error() << data;
-                break;
-            }
-            Flame::File* file = byProject.value(*id);
-            if (!file)
-                continue;
-            setStatus(tr("Parsing API response from CurseForge for '%1'...").arg(file->version.fileName));
-            if (auto read = Flame::readIndexedPack(file->pack, *object); !read) {
-                qDebug() << read.error() << data;
-                break;
-            }
-            if (file->pack.resourceType == ModPlatform::ResourceType::World)
-                file->targetFolder = QStringLiteral("saves");
+        Flame::File* file = byProject.value(element.id);
+        if (!file)
+            continue;
+        setStatus(tr("Parsing API response from CurseForge for '%1'...").arg(file->version.fileName));
+        file->pack = answer.packs.value(element.id);
+        if (element.outcome == ProjectsAnswer::Outcome::BadPack) {
+            qDebug() << element.error << answer.data;
+            break;
         }
+        if (element.type == ModPlatform::ResourceType::World)
+            file->targetFolder = QStringLiteral("saves");
     }
     if (m_step) {
         m_step->state = TaskStepState::Succeeded;
         emit stepProgress(*m_step);
     }
     emitSucceeded();
+}
+
+FileResolvingTask::ProjectsAnswer FileResolvingTask::readProjectsAnswer(const QByteArray& response,
+                                                                        QHash<int, ModPlatform::IndexedPack> packs)
+{
+    using Answer = ProjectsAnswer;
+    Answer answer;
+    auto document = parseJsonObject(response, QStringLiteral("Document"));
+    if (!document) {
+        answer.documentError = document.error();
+        answer.response = response;
+        return answer;
+    }
+    const QJsonArray data = document->value(QStringLiteral("data")).toArray();
+    answer.elements.reserve(data.size());
+    for (const QJsonValue& value : data) {
+        Answer::Element element;
+        auto object = requireObject(value, QStringLiteral("Value"));
+        auto id = object ? requireKey<int>(*object, QStringLiteral("id"))
+                         : std::expected<int, QString>(std::unexpected(object.error()));
+        if (!id) {
+            element.error = id.error();
+            answer.elements.append(element);
+            answer.data = data;
+            break;
+        }
+        element.id = *id;
+        const auto pack = packs.find(*id);
+        if (pack == packs.end()) {
+            element.outcome = Answer::Outcome::Unlisted;
+            answer.elements.append(element);
+            continue;
+        }
+        const auto read = Flame::readIndexedPack(*pack, *object);
+        element.outcome = read ? Answer::Outcome::Read : Answer::Outcome::BadPack;
+        element.error = read ? QString() : read.error();
+        element.type = pack->resourceType;
+        answer.elements.append(element);
+        if (!read) {
+            answer.data = data;
+            break;
+        }
+    }
+    answer.packs = std::move(packs);
+    return answer;
 }
 
 }  // namespace Flame

@@ -23,10 +23,6 @@
 #include "modpacks/OverrideLists.h"
 #include "modpacks/PackPaths.h"
 #include "modpacks/ReplaceOldFiles.h"
-#include "net/ApiHeaderProxy.h"
-#include "net/ChecksumValidator.h"
-#include "net/Environment.h"
-#include "net/NetJob.h"
 #include "platforms/FlameAPI.h"
 #include "platforms/FlamePackIndex.h"
 #include "platforms/RecordIndex.h"
@@ -53,11 +49,15 @@ QString overridesOutside(const QString& overrides)
         .arg(escapeControlCharacters(overrides));
 }
 
-QString downloadOutside(const QString& name)
+}  // namespace
+
+QString FlameCreationTask::downloadOutside(const QString& name)
 {
     return QObject::tr("The modpack is trying to download a file outside of the instance folder (%1). This is a security risk and isn't allowed.")
         .arg(escapeControlCharacters(name));
 }
+
+namespace {
 
 // What placing a pack's overrides came to: an error text, empty on success,
 // and whether the manifest named an overrides folder the pack lacks.
@@ -538,57 +538,6 @@ void FlameCreationTask::copyBlockedMods(const QList<BlockedMod>& blockedMods)
             promise.setProgressValue(++done);
         }
     }));
-}
-
-void FlameCreationTask::setupDownloadJob()
-{
-    auto job = makeShared<NetJob>(tr("Mod Download Flame"), Net::Environment::get()->network());
-    const auto& files = m_resolver->resolvedManifest().files;
-    QDir().mkpath(gameFolder());
-    const Modpacks::PathsInside inside(gameFolder());
-    for (const Flame::File& file : files) {
-        const QString fileName = file.version.fileName;
-        QString relative = file.targetFolder + QLatin1Char('/') + fileName;
-        if (!file.required && !m_selectedOptionalFiles.contains(relative))
-            relative += QStringLiteral(".disabled");
-        const auto destination = fileName.isEmpty() ? std::nullopt : inside(relative);
-        if (!destination) {
-            emitFailed(downloadOutside(m_rootPath + QLatin1Char('/') + relative));
-            return;
-        }
-        if (file.version.downloadUrl.isEmpty())
-            continue;
-        qDebug() << "Will download" << file.version.downloadUrl << "to" << *destination;
-        auto download = Net::Request::makeFile(QUrl(file.version.downloadUrl), *destination);
-        download->addHeaderProxy(new Net::ApiHeaderProxy());
-        // Checked against the resolved record before it is placed.
-        if (!file.version.hash.isEmpty()) {
-            const auto algorithm = file.version.hashType == QLatin1String("md5") ? QCryptographicHash::Md5
-                                                                                 : QCryptographicHash::Sha1;
-            download->addValidator(new Net::ChecksumValidator(algorithm, file.version.hash));
-        }
-        job->addNetAction(download);
-    }
-    m_filesJob = job;
-    connect(job.get(), &Task::succeeded, this, [this] {
-        m_filesJob.reset();
-        validateOtherResources();
-    });
-    connect(job.get(), &Task::failed, this, [this](const QString& reason) {
-        m_filesJob.reset();
-        emitFailed(reason);
-    });
-    // The job reports every step of every file; the text changes only with a file done.
-    connect(job.get(), &Task::progress, this, [this, last = std::pair<qint64, qint64>{ -1, -1 }](qint64 current, qint64 total) mutable {
-        if (last == std::pair{ current, total })
-            return;
-        last = { current, total };
-        setDetails(tr("%1 out of %2 complete").arg(current).arg(total));
-        setProgress(current, total);
-    });
-    connect(job.get(), &Task::stepProgress, this, &FlameCreationTask::propagateStepProgress);
-    setStatus(tr("Downloading mods..."));
-    job->start();
 }
 
 namespace {

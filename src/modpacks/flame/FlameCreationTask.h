@@ -36,6 +36,7 @@ protected:
 
 private slots:
     void idResolverSucceeded();
+    // Checks the files' places on a worker and makes the job from the checked ones, then startFilesJob.
     void setupDownloadJob();
     // Copies the files the user fetched by hand on a worker, then setupDownloadJob.
     void copyBlockedMods(const QList<BlockedMod>& blockedMods);
@@ -45,6 +46,8 @@ private slots:
     void finishInstall();
 
 private:
+    static QString downloadOutside(const QString& name);
+    void startFilesJob(const shared_qobject_ptr<NetJob>& job);
     // Compares the old manifest with the new one, then continueUpdate.
     void startUpdate(BaseInstance* existing);
     void continueUpdate(BaseInstance* existing);

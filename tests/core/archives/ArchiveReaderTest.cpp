@@ -314,6 +314,7 @@ private slots:
         QTest::newRow("other spelling, link out") << "real/game" << "real/./game/out/a.jar" << false;
         QTest::newRow("name sharing the root's start") << "real/game" << "real/gameX/a.jar" << false;
         QTest::newRow("the root's link target, written apart") << "linkedroot" << "real/game/mods/a.jar" << false;
+        QTest::newRow("file that is a link out") << "real/game" << "real/game/mods/escape.jar" << false;
     }
     void insideCheckOnDisk()
     {
@@ -328,12 +329,17 @@ private slots:
         QVERIFY(QFile::link("..", base.filePath("real/game/up")));
         QVERIFY(QFile::link("/etc", base.filePath("real/game/abs")));
         QVERIFY(QFile::link("mods", base.filePath("real/game/in")));
+        QVERIFY(QFile::link("/etc/hostname", base.filePath("real/game/mods/escape.jar")));
         const QString rootPath = base.path() + "/" + root;
         const QString target = base.path() + "/" + path;
 
         const InsideCheck check(rootPath);
         QCOMPARE(check.contains(target), inside);
         QCOMPARE(check.contains(target), inside);  // asked again, as a pack's loop does
+        // With the folders of paths judged before kept, the first time and after.
+        InsideCheck::FolderCache folders;
+        QCOMPARE(check.contains(target, folders), inside);
+        QCOMPARE(check.contains(target, folders), inside);
         QCOMPARE(isStrictlyInside(rootPath, target), inside);
         // The same answer from both paths resolved whole, from "/".
         const bool textually = QUrl::fromLocalFile(rootPath).isParentOf(QUrl::fromLocalFile(QDir::cleanPath(target)));
