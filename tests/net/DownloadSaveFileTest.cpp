@@ -98,6 +98,9 @@ private slots:
         {
             Net::DownloadSaveFile file(target);
             QVERIFY(file.openTemporary());
+            // Some file systems (and a system without /proc) give no unnamed files.
+            if (!file.isUnnamed())
+                QSKIP("no unnamed files in this folder's file system");
             QCOMPARE(file.write("new body"), qint64(8));
             QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
             if (ending == QLatin1String("made meanwhile")) {
