@@ -45,6 +45,7 @@ phase layers python3 scripts/check-layers.py
 phase "file sizes" python3 scripts/check-file-sizes.py
 phase "service lookups" python3 scripts/check-service-lookups.py
 phase "nested loops" python3 scripts/check-nested-loops.py
+phase "nested loops check test" python3 scripts/check-nested-loops-test.py
 # run.sh builds the program's target alone: it must make every file the
 # program needs at run time. Reads the build graph; takes a second.
 phase "run-time files" scripts/check-runtime-files.sh "$build"

@@ -209,6 +209,13 @@ void Application::onAboutToQuit()
 
 bool Application::event(QEvent* event)
 {
+    // Every quit (the Quit key, the desktop session ending, the quit step
+    // after a game) comes as this event. While a game runs it closes the
+    // windows instead, and the launch ends and records its end first.
+    if (event->type() == QEvent::Quit && m_launchRegistry && m_launchRegistry->holdQuitForLaunches()) {
+        event->ignore();
+        return true;
+    }
     if (event->type() == QEvent::FileOpen) {
         const QUrl url = static_cast<QFileOpenEvent*>(event)->url();
         qDebug() << "File opened through the desktop:" << url;

@@ -17,6 +17,7 @@
 #include "application/GlobalSettingsWindow.h"
 #include "application/LaunchRegistry.h"
 #include "application/StartupProbes.h"
+#include "application/UnseenLaunchPrompts.h"
 #include "application/TranslationsModel.h"
 #include "content/PixmapCache.h"
 #include "core/FileSystem.h"
@@ -330,7 +331,10 @@ void Application::installLaunchServices()
     InstanceLaunchHook::install(&instanceLaunchHook);
     static Quorvale::DownloadCenterWindowOpener downloadCenterOpener(Quorvale::DownloadList::get());
     DownloadCenterOpener::install(&downloadCenterOpener);
-    m_launchPrompts = std::make_unique<LaunchControllerPrompts>(uiServices());
+    // Without a screen nobody could answer a launch's question: each is told
+    // and refused, so a command-line launch ends instead of waiting.
+    m_launchPrompts = StartupProbes::hasVisibleScreen() ? std::make_unique<LaunchControllerPrompts>(uiServices())
+                                                        : std::make_unique<UnseenLaunchPrompts>(uiServices());
     LaunchPrompts::install(m_launchPrompts.get());
     // The main window's TOOLS and Ctrl+K and the instance studio open the tools through it.
     m_featureStudio = std::make_unique<Quorvale::Studio::FeatureStudio>([this] { return studioContext(); });
@@ -373,7 +377,9 @@ void Application::installLaunchServices()
                                      [this](int code) {
                                          m_status = code == 0 ? Succeeded : Failed;
                                          QCoreApplication::exit(code);
-                                     } });
+                                     },
+                                 .closeWindows = [] { QApplication::closeAllWindows(); },
+                                 .windowsCanBeSeen = &StartupProbes::hasVisibleScreen });
     connect(m_launchRegistry.get(), &LaunchRegistry::updateAllowedChanged, this, &Application::updateAllowedChanged);
     // The stars stand still while a game runs: it needs the cores more.
     connect(m_launchRegistry.get(), &LaunchRegistry::updateAllowedChanged, this,

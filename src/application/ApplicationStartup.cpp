@@ -33,6 +33,7 @@
 #include "ui/setupwizard/SetupWizard.h"
 
 #include <QCommandLineParser>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -67,6 +68,44 @@ void printError(const QString& text)
     const QByteArray bytes = text.toLocal8Bit() + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
+}
+
+void printOut(const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+// How long a second copy keeps trying to hand its requests over.
+constexpr int handOverBudgetMs = 10000;
+
+// One line on what became of a request handed to the running copy. An
+// address to import may carry a password: it is shown redacted.
+QString handOverFate(const ApplicationMessage& message, LocalPeer::Delivery delivery)
+{
+    QString request;
+    if (message.command == QLatin1String("launch"))
+        request = QStringLiteral("The launch of \"%1\"").arg(message.args.value(QStringLiteral("id")));
+    else if (message.command == QLatin1String("import"))
+        request = QStringLiteral("The import of %1").arg(Net::redactUrl(QUrl(message.args.value(QStringLiteral("url")))));
+    else
+        request = QStringLiteral("The request to show the window");
+    switch (delivery) {
+        case LocalPeer::Delivery::Delivered:
+            return request + QStringLiteral(" was handed to the running copy.");
+        case LocalPeer::Delivery::Refused:
+            return request + QStringLiteral(" was not handed over: the running copy did not take it within %1 s.")
+                                 .arg(handOverBudgetMs / 1000);
+        case LocalPeer::Delivery::Unanswered:
+            return request + QStringLiteral(" may not have been handed over: the running copy took it but did not answer.");
+        case LocalPeer::Delivery::TooLarge:
+            return request + QStringLiteral(" was not handed over: it is longer than the running copy accepts (%1 KiB).")
+                                 .arg(LocalPeer::MaxMessageSize / 1024);
+        case LocalPeer::Delivery::NoRunningCopy:
+            return request + QStringLiteral(" was not handed over: the running copy has ended; start the program again.");
+    }
+    return request;
 }
 
 QString detectConsoleFont()
@@ -183,12 +222,24 @@ bool Application::handOverToRunningCopy()
             messages.append(ApplicationMessage{ QStringLiteral("import"), { { QStringLiteral("url"), url.toString() } } });
     }
 
-    bool delivered = false;
-    for (const ApplicationMessage& message : std::as_const(messages))
-        delivered = m_peer->sendMessage(message.serialize(), 2000);
-    if (!delivered) {
+    // One time budget for every request: the running copy may have all its
+    // connections taken for a few seconds.
+    const QDeadlineTimer deadline(handOverBudgetMs);
+    bool allDelivered = true;
+    for (const ApplicationMessage& message : std::as_const(messages)) {
+        const LocalPeer::Delivery delivery = m_peer->deliver(message.serialize(), deadline, 2000);
+        const QString fate = handOverFate(message, delivery);
+        if (delivery == LocalPeer::Delivery::Delivered) {
+            printOut(fate);
+        } else {
+            printError(fate);
+            allDelivered = false;
+        }
+    }
+    if (!allDelivered) {
         printError(QStringLiteral("Unable to redirect command to already running instance"));
-        std::exit(1);
+        m_status = Failed;
+        return false;
     }
     m_status = Succeeded;
     return false;

@@ -128,7 +128,18 @@ void LaunchRegistry::controllerFinished()
     controller->deleteLater();
     countLaunchEnded();
     if (nothingLeftOpen() && m_hooks.exit)
-        m_hooks.exit(succeeded ? 0 : 1);
+        exitOnceNothingShows(succeeded ? 0 : 1);
+}
+
+bool LaunchRegistry::holdQuitForLaunches()
+{
+    if (m_runningInstances == 0)
+        return false;
+    qInfo() << "Quit asked while" << m_runningInstances
+            << "launch(es) run: the windows close, and the program ends when the last launch has ended";
+    if (m_hooks.closeWindows)
+        m_hooks.closeWindows();
+    return true;
 }
 
 void LaunchRegistry::countLaunchStarted()
@@ -178,11 +189,12 @@ void LaunchRegistry::windowClosed(const QString& instanceId)
             entry.controller->setParentWidget(m_hooks.mainWindow ? m_hooks.mainWindow() : nullptr);
     }
     if (nothingLeftOpen() && m_hooks.exit)
-        exitOnceNothingShows();
+        exitOnceNothingShows(0);
 }
 
-void LaunchRegistry::exitOnceNothingShows()
+void LaunchRegistry::exitOnceNothingShows(int code)
 {
+    m_exitCode = code;
     // Decided a turn later: a window's close may be followed at once by a box
     // (an update's result), which must not vanish with the program.
     QMetaObject::invokeMethod(
@@ -191,7 +203,8 @@ void LaunchRegistry::exitOnceNothingShows()
             if (!nothingLeftOpen() || !m_hooks.exit || m_waitingForWindows)
                 return;
             bool shown = false;
-            if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            const bool seen = !m_hooks.windowsCanBeSeen || m_hooks.windowsCanBeSeen();
+            if (seen && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
                 for (QWindow* window : QGuiApplication::topLevelWindows()) {
                     const Qt::WindowType type = window->type();
                     if (window->isVisible() && type != Qt::ToolTip && type != Qt::Popup && type != Qt::Desktop)
@@ -199,7 +212,7 @@ void LaunchRegistry::exitOnceNothingShows()
                 }
             }
             if (!shown) {
-                m_hooks.exit(0);
+                m_hooks.exit(m_exitCode);
                 return;
             }
             // Looked at again whenever a window hides.
@@ -214,7 +227,7 @@ bool LaunchRegistry::eventFilter(QObject* watched, QEvent* event)
     if (m_waitingForWindows && event->type() == QEvent::Hide && watched->isWindowType()) {
         m_waitingForWindows = false;
         QCoreApplication::instance()->removeEventFilter(this);
-        exitOnceNothingShows();
+        exitOnceNothingShows(m_exitCode);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -38,6 +38,11 @@ public:
         std::function<bool(QWidget* window)> saveWindow;
         // Ends the program with this exit code (the application's status is set by the caller).
         std::function<void(int code)> exit;
+        // Closes every window, as closing each by hand would.
+        std::function<void()> closeWindows;
+        // Whether anyone can see a window (no screen: windows left open do
+        // not hold the program's end). Empty: yes.
+        std::function<bool()> windowsCanBeSeen;
     };
 
     explicit LaunchRegistry(QObject* parent = nullptr);
@@ -52,6 +57,12 @@ public:
     // Asks to stop the instance's game; false when it does not run. `answered`
     // (may be empty) gets whether it was stopped, once the user has said.
     bool kill(BaseInstance* instance, std::function<void(bool killed)> answered = {});
+
+    // A quit asked while launches run (the Quit key, the session ending, the
+    // quit step after a game) closes every window as closing them by hand
+    // would, and the program ends once the last launch has ended and recorded
+    // its end. False when no launch runs: the quit goes ahead at once.
+    bool holdQuitForLaunches();
 
     void setUpdateRunning(bool running) { m_updateRunning = running; }
     bool updatesAreAllowed() const { return m_runningInstances == 0; }
@@ -80,10 +91,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Ends the program after the last window, once no other window shows
-    // (a box opened as the window closed is read first).
-    void exitOnceNothingShows();
+    // Ends the program with the code after the last window or launch, once no
+    // other window shows (a box opened as the window closed or the launch
+    // failed is read first).
+    void exitOnceNothingShows(int code);
     bool m_waitingForWindows = false;
+    int m_exitCode = 0;
     struct InstanceEntry {
         QPointer<QWidget> window;
         LaunchController* controller = nullptr;

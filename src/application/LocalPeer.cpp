@@ -174,28 +174,54 @@ bool LocalPeer::isClient()
 
 bool LocalPeer::sendMessage(const QByteArray& message, int timeout)
 {
+    return deliver(message, QDeadlineTimer(timeout), timeout) == Delivery::Delivered;
+}
+
+LocalPeer::Delivery LocalPeer::deliver(const QByteArray& message, const QDeadlineTimer& deadline, int answerWaitMs)
+{
     if (unguarded || !isClient())
-        return false;
-
-    QLocalSocket socket;
-    bool connected = false;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        socket.connectToServer(socketName, QIODevice::ReadWrite);
-        connected = socket.waitForConnected(timeout / 2);
-        if (connected || attempt == 1)
-            break;
-        QThread::msleep(250);
+        return Delivery::NoRunningCopy;
+    if (message.size() > qsizetype(MaxMessageSize))
+        return Delivery::TooLarge;
+    // The running copy frees its connections within seconds; a few tries
+    // close together, then further apart.
+    int pauseMs = 50;
+    for (;;) {
+        bool again = false;
+        const Delivery delivery = deliverOnce(message, answerWaitMs, again);
+        if (!again || deadline.hasExpired())
+            return delivery;
+        QThread::msleep(ulong(qMin<qint64>(pauseMs, qMax<qint64>(1, deadline.remainingTime()))));
+        pauseMs = qMin(pauseMs * 2, 1000);
     }
-    if (!connected)
-        return false;
+}
 
+LocalPeer::Delivery LocalPeer::deliverOnce(const QByteArray& message, int waitMs, bool& again)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketName, QIODevice::ReadWrite);
+    if (!socket.waitForConnected(waitMs)) {
+        // Nobody listens (yet), or its queue of new connections is full.
+        again = true;
+        return Delivery::Refused;
+    }
     QDataStream stream(&socket);
     stream.writeBytes(message.constData(), uint(message.size()));
-    if (!socket.waitForBytesWritten(timeout))
-        return false;
-    if (!socket.waitForReadyRead(timeout))
-        return false;
-    return socket.read(3) == QByteArrayLiteral("ack");
+    while (socket.bytesToWrite() > 0 && socket.state() == QLocalSocket::ConnectedState)
+        if (!socket.waitForBytesWritten(waitMs))
+            break;
+    while (socket.bytesAvailable() < 3 && socket.state() == QLocalSocket::ConnectedState)
+        if (!socket.waitForReadyRead(waitMs))
+            break;
+    if (socket.read(3) == QByteArrayLiteral("ack"))
+        return Delivery::Delivered;
+    // Closed without a word: it turned the connection away before reading
+    // (the running copy answers every message it reads).
+    if (socket.state() != QLocalSocket::ConnectedState) {
+        again = true;
+        return Delivery::Refused;
+    }
+    return Delivery::Unanswered;
 }
 
 void LocalPeer::receiveConnection()
@@ -208,6 +234,7 @@ void LocalPeer::receiveConnection()
             continue;
         }
         if (openConnections >= MaxOpenConnections) {
+            ++refusedConnections;
             if (!std::exchange(refusing, true))
                 qWarning("QtLocalPeer: %d connections are open; refusing more until some end", openConnections);
             socket->abort();

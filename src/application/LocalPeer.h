@@ -3,6 +3,7 @@
 #include "application/ApplicationId.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 
@@ -31,9 +32,25 @@ public:
     LocalPeer(QObject* parent, const ApplicationId& appId);
     ~LocalPeer() override;
 
+    // What became of one message handed to the running copy.
+    enum class Delivery {
+        Delivered,  // it answered "ack"
+        Refused,  // it turned the message away (or did not listen) until the time was up
+        Unanswered,  // it took the message but gave no answer in time: it may or may not act on it
+        TooLarge,  // longer than MaxMessageSize; not sent
+        NoRunningCopy,  // this process is the running copy
+    };
+
     // False when this process is (or now becomes) the running copy.
     bool isClient();
-    // Client side: true only when the running copy answered "ack".
+    // Client side: hands the message over, trying again, each time waiting
+    // longer, while the running copy turns it away (all its connections are
+    // taken, or it does not listen yet) until `deadline` has passed; each try
+    // waits up to `answerWaitMs` for the answer. A message taken but not
+    // answered is not sent again, so it is never acted on twice. Blocks: only
+    // the second copy calls it, before it has any window.
+    Delivery deliver(const QByteArray& message, const QDeadlineTimer& deadline, int answerWaitMs = 2000);
+    // Client side: true only when the running copy answered "ack" within timeout.
     bool sendMessage(const QByteArray& message, int timeout);
     QString applicationId() const { return id; }
 
@@ -47,6 +64,8 @@ public:
     // message, and for the sender to read "ack" (tests shorten them).
     void setWaitsForTests(int lengthMs, int bodyMs, int closeMs);
     int openConnectionsForTests() const { return openConnections; }
+    // Connections refused because too many were open, since the start.
+    int refusedConnectionsForTests() const { return refusedConnections; }
     QString socketPathForTests() const { return socketName; }
     QString lockFilePath() const;
 
@@ -58,6 +77,8 @@ public slots:
 
 private:
     class Connection;
+    // One try; `again` tells whether the message was surely not taken.
+    Delivery deliverOnce(const QByteArray& message, int waitMs, bool& again);
     void readFrom(Connection* connection);
     void drop(Connection* connection, const char* reason);
 
@@ -68,6 +89,7 @@ private:
     int bodyWaitMs = 2000;
     int closeWaitMs = 1000;
     int openConnections = 0;
+    int refusedConnections = 0;
     // Set while connections are refused: one log line for each such spell.
     bool refusing = false;
     std::unique_ptr<QLocalServer> server;

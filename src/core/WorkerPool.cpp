@@ -40,3 +40,13 @@ QThreadPool* workerPool()
         qAddPostRoutine(&waitForWorkers);
     return &instance();
 }
+
+void releasePoolLater(QThreadPool* pool)
+{
+    if (!pool)
+        return;
+    pool->clear();
+    // A pool made on the GUI thread belongs to it; the worker may delete it.
+    pool->moveToThread(nullptr);
+    workerPool()->start([pool] { delete pool; });
+}

@@ -10,3 +10,8 @@ class QThreadPool;
 // waited for when the application object goes, as Qt waits for the global
 // pool's.
 QThreadPool* workerPool();
+
+// Lets go of a pool of one's own without waiting for it: drops its queued
+// jobs and deletes it on a worker, whose thread waits for the jobs already
+// running. Those jobs must hold (by value or shared pointer) what they use.
+void releasePoolLater(QThreadPool* pool);

@@ -2,7 +2,8 @@
 
 #include "launch/LaunchStep.h"
 
-// Ends the program once every step before it has succeeded. Never ends itself.
+// Asks the program to end once every step before it has succeeded, then
+// succeeds: the program ends when the launch has recorded its end.
 class QuitAfterGameStop : public LaunchStep {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "studio/ThumbnailCache.h"
 
+#include "core/WorkerPool.h"
+
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QThread>
@@ -10,17 +12,17 @@ namespace Quorvale::Studio {
 ThumbnailCache::ThumbnailCache(const QSize& size, QObject* parent)
     : QObject(parent)
     , m_size(size)
+    , m_pool(new QThreadPool)
 {
     // Half the cores at low priority: the GUI thread keeps its share while
     // a folder of full-size pictures is decoded.
-    m_pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount() / 2));
-    m_pool.setThreadPriority(QThread::LowPriority);
+    m_pool->setMaxThreadCount(qMax(1, QThread::idealThreadCount() / 2));
+    m_pool->setThreadPriority(QThread::LowPriority);
 }
 
 ThumbnailCache::~ThumbnailCache()
 {
-    m_pool.clear();
-    m_pool.waitForDone();
+    releasePoolLater(m_pool);
 }
 
 std::optional<QImage> ThumbnailCache::thumbnail(const QFileInfo& file)
@@ -48,7 +50,7 @@ std::optional<QImage> ThumbnailCache::thumbnail(const QFileInfo& file)
         entry->decoded = true;
         emit ready(path, image);
     });
-    watcher->setFuture(QtConcurrent::run(&m_pool, [path, size = m_size] {
+    watcher->setFuture(QtConcurrent::run(m_pool, [path, size = m_size] {
         // Decoded straight at thumbnail size where the format allows it.
         QImageReader reader(path);
         reader.setScaledSize(size);

@@ -18,7 +18,7 @@ class ThumbnailCache : public QObject {
     Q_OBJECT
 public:
     explicit ThumbnailCache(const QSize& size, QObject* parent = nullptr);
-    // Drops what is queued and waits for the decodes already running.
+    // Drops what is queued; the decodes already running end on their own.
     ~ThumbnailCache() override;
 
     // The thumbnail of the file as it is now. Empty while it is unknown; a
@@ -40,7 +40,8 @@ private:
 
     QSize m_size;
     QHash<QString, Entry> m_entries;
-    QThreadPool m_pool;
+    // Let go of on a worker: its decodes hold only a path and a size.
+    QThreadPool* m_pool;
     int m_pending = 0;
 };
 

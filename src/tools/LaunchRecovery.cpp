@@ -121,8 +121,8 @@ void showLaunchRecovery(const ToolContext& tools, QWidget* parent, MinecraftInst
 {
     if (!instance)
         return;
-    // Shown without waiting: the failed launch ends (and a command-line
-    // launch exits) while the advice stays open.
+    // Shown without waiting: the failed launch ends while the advice stays
+    // open (a command-line launch's program ends once it is closed).
     QDialog* dialog = buildLaunchRecovery(tools, parent, instance, reason);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();

@@ -12,6 +12,7 @@ namespace {
 struct Recorder {
     QStringList windows;
     QList<int> exits;
+    int windowsClosed = 0;
 
     LaunchRegistry::Hooks hooks()
     {
@@ -22,7 +23,8 @@ struct Recorder {
                      },
                  .mainWindow = {},
                  .saveWindow = {},
-                 .exit = [this](int code) { exits << code; } };
+                 .exit = [this](int code) { exits << code; },
+                 .closeWindows = [this] { ++windowsClosed; } };
     }
 };
 
@@ -32,6 +34,17 @@ std::unique_ptr<TestGameInstance> brokenInstance(World& world)
     const QString folder = game_fixtures::makeInstanceFolder(world.dir.path(), "broken");
     return std::make_unique<TestGameInstance>(world.global.get(), std::make_shared<INISettingsObject>(folder + "/instance.cfg"), folder);
 }
+
+// The critical box of a failed launch, shown as a window the way the real one is.
+struct BoxPrompts : FakePrompts {
+    std::unique_ptr<QWidget> box;
+    void showCritical(QObject*, const QString& title, const QString&) override
+    {
+        box = std::make_unique<QWidget>();
+        box->setWindowTitle(title);
+        box->show();
+    }
+};
 
 }  // namespace
 
@@ -149,6 +162,67 @@ private slots:
         box.close();
         QTRY_COMPARE_WITH_TIMEOUT(recorder.exits.size(), 1, 5000);
         QCOMPARE(recorder.exits.first(), 0);
+    }
+
+    // A launch from the command line that fails keeps the program, and so
+    // its error box, until the box is answered; it then ends with 1. Without
+    // a screen nobody could answer it: the program ends at once.
+    void failedLaunchKeepsItsBox_data()
+    {
+        QTest::addColumn<bool>("screen");
+        QTest::newRow("a screen") << true;
+        QTest::newRow("no screen") << false;
+    }
+    void failedLaunchKeepsItsBox()
+    {
+        QFETCH(bool, screen);
+        World world;
+        BoxPrompts prompts;
+        LaunchPrompts::Scoped promptsGuard{ &prompts };
+        auto broken = brokenInstance(world);
+        Recorder recorder;
+        LaunchRegistry registry;
+        LaunchRegistry::Hooks hooks = recorder.hooks();
+        hooks.windowsCanBeSeen = [screen] { return screen; };
+        registry.setHooks(hooks);
+        QVERIFY(registry.launch(broken.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(registry.runningInstances(), quint64(0), 15000);
+        QVERIFY(prompts.box && prompts.box->isVisible());
+        QCOMPARE(prompts.box->windowTitle(), QStringLiteral("Unsupported instance"));
+        if (!screen) {
+            QTRY_COMPARE_WITH_TIMEOUT(recorder.exits, QList<int>{ 1 }, 5000);
+            return;
+        }
+        // The turn in which the program would end has passed.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(recorder.exits, QList<int>());
+        prompts.box->close();
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.exits, QList<int>{ 1 }, 5000);
+    }
+
+    // A quit while a launch runs closes the windows and waits for the
+    // launch, which records its end; the program then ends with its result.
+    void quitWhileALaunchRunsWaitsForItsEnd()
+    {
+        World world;
+        world.accounts.addAccount(MinecraftAccount::createOffline("Steve"));
+        world.accounts.setDefaultAccount(world.accounts.at(0));
+        world.prompts.hold = QStringList{ "sequence" };
+        Recorder recorder;
+        LaunchRegistry registry;
+        registry.setHooks(recorder.hooks());
+        QVERIFY(!registry.holdQuitForLaunches());  // nothing runs: the quit goes ahead
+        QCOMPARE(recorder.windowsClosed, 0);
+
+        QVERIFY(registry.launch(world.instance.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(world.prompts.held.contains("sequence"), 15000);
+        QVERIFY(registry.holdQuitForLaunches());
+        QCOMPARE(recorder.windowsClosed, 1);
+        QCOMPARE(recorder.exits, QList<int>());
+        QVERIFY(world.prompts.answerHeld("sequence"));
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.exits, QList<int>{ 0 }, 15000);
+        QCOMPARE(world.history(), QStringList({ "Requested", "Exited normally" }));
     }
 
     void refusedWhileUpdating()

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
@@ -28,10 +29,13 @@
 
 namespace {
 
-// Started as a second copy: exits 0 when the message was acknowledged, 1 when
-// not, 2 when it found itself to be the running copy.
+// Started as a second copy: exits 0 when the message was acknowledged, 2 when
+// it found itself to be the running copy, else 10 + the delivery's value. It
+// keeps trying for the budget given (milliseconds; the program's 10 s by default).
 constexpr auto kClientIdEnv = "QUORVALE_TEST_PEER_CLIENT_ID";
 constexpr auto kClientMessageEnv = "QUORVALE_TEST_PEER_CLIENT_MESSAGE";
+constexpr auto kClientBudgetEnv = "QUORVALE_TEST_PEER_CLIENT_BUDGET";
+constexpr int refusedExit = 10 + int(LocalPeer::Delivery::Refused);
 
 int runClient(int argc, char** argv)
 {
@@ -39,7 +43,11 @@ int runClient(int argc, char** argv)
     LocalPeer peer(nullptr, ApplicationId(qEnvironmentVariable(kClientIdEnv)));
     if (!peer.isClient())
         return 2;
-    return peer.sendMessage(qEnvironmentVariable(kClientMessageEnv).toUtf8(), 2000) ? 0 : 1;
+    bool set = false;
+    const int budget = qEnvironmentVariableIntValue(kClientBudgetEnv, &set);
+    const auto delivery =
+        peer.deliver(qEnvironmentVariable(kClientMessageEnv).toUtf8(), QDeadlineTimer(set ? budget : 10000), 2000);
+    return delivery == LocalPeer::Delivery::Delivered ? 0 : 10 + int(delivery);
 }
 
 QByteArray frame(const QByteArray& body)
@@ -83,6 +91,42 @@ private:
         if (!socket->waitForConnected(5000))
             return nullptr;
         return socket;
+    }
+
+    // Connections that hold every place of the running copy until let go;
+    // empty when they did not all open.
+    std::vector<std::unique_ptr<QLocalSocket>> takeEveryConnection(const LocalPeer& peer)
+    {
+        std::vector<std::unique_ptr<QLocalSocket>> idle;
+        for (int i = 0; i < LocalPeer::MaxOpenConnections; ++i) {
+            idle.push_back(std::make_unique<QLocalSocket>());
+            idle.back()->connectToServer(peer.socketPathForTests());
+        }
+        if (!QTest::qWaitFor([&peer] { return peer.openConnectionsForTests() == LocalPeer::MaxOpenConnections; }))
+            idle.clear();
+        return idle;
+    }
+
+    static void letConnectionsGo(std::vector<std::unique_ptr<QLocalSocket>>& idle)
+    {
+        for (size_t i = 0; i < idle.size(); ++i)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 "QtLocalPeer: Message reception failed the sender left before the message was complete");
+        idle.clear();
+    }
+
+    // A second copy of this test program handing the message over.
+    std::unique_ptr<QProcess> startClient(const ApplicationId& id, const QByteArray& message, int budgetMs)
+    {
+        auto client = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kClientIdEnv), id.toString());
+        env.insert(QString::fromLatin1(kClientMessageEnv), QString::fromUtf8(message));
+        env.insert(QString::fromLatin1(kClientBudgetEnv), QString::number(budgetMs));
+        client->setProcessEnvironment(env);
+        client->setProcessChannelMode(QProcess::ForwardedChannels);
+        client->start(QCoreApplication::applicationFilePath(), {});
+        return client;
     }
 
     // The channel serves the next copy, and only its message arrives.
@@ -496,6 +540,50 @@ private slots:
 
         ApplicationMessage parsed;
         QVERIFY(parsed.parse(message));
+    }
+
+    // A second copy that starts while every connection of the running copy is
+    // taken tries again until one frees, and its request then arrives once;
+    // when none frees, it ends once its time is up saying it was refused.
+    void secondCopyWhileEveryConnectionIsTaken_data()
+    {
+        QTest::addColumn<bool>("roomFrees");
+        QTest::addColumn<int>("budgetMs");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("room frees") << true << 60000 << 0;
+        QTest::newRow("room stays taken") << false << 300 << refusedExit;
+    }
+
+    void secondCopyWhileEveryConnectionIsTaken()
+    {
+        QFETCH(bool, roomFrees);
+        QFETCH(int, budgetMs);
+        QFETCH(int, exitCode);
+        const QByteArray message = "{\"args\":{},\"command\":\"activate\"}";
+        const ApplicationId id = freshId();
+        LocalPeer peer(nullptr, id);
+        // The connections holding the room stay until the test lets them go.
+        peer.setWaitsForTests(600000, 600000, 1000);
+        QVERIFY(!peer.isClient());
+        QSignalSpy received(&peer, &LocalPeer::messageReceived);
+        std::vector<std::unique_ptr<QLocalSocket>> idle = takeEveryConnection(peer);
+        QVERIFY(idle.size() == size_t(LocalPeer::MaxOpenConnections));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("connections are open; refusing more"));
+        auto client = startClient(id, message, budgetMs);
+        QTRY_VERIFY_WITH_TIMEOUT(peer.refusedConnectionsForTests() >= 1, 30000);
+        QCOMPARE(received.size(), 0);
+        if (roomFrees)
+            letConnectionsGo(idle);
+        QTRY_COMPARE_WITH_TIMEOUT(client->state(), QProcess::NotRunning, 60000);
+        QCOMPARE(client->exitCode(), exitCode);
+        QCOMPARE(received.size(), roomFrees ? 1 : 0);
+        if (roomFrees)
+            QCOMPARE(received.first().first().toByteArray(), message);
+        else
+            QVERIFY(peer.refusedConnectionsForTests() >= 2);
+        letConnectionsGo(idle);
+        QTRY_COMPARE(peer.openConnectionsForTests(), 0);
     }
 
     // Once the running copy is gone, the next start becomes the running copy.

@@ -120,6 +120,17 @@ private slots:
         QVERIFY(log.contains("[HOME]"));
         QVERIFY(!log.contains(ProgramLaunchData::profileId));
         QVERIFY(!log.contains(m_home.path()));
+
+        // Quitting after the game (the instance's setting) ends the program
+        // only once the launch has recorded its end and cleaned up.
+        instance->settings()->set("OverrideEnv", false);
+        instance->settings()->set("OverrideMiscellaneous", true);
+        instance->settings()->set("QuitAfterGameStop", true);
+        code = runProgram(launch, id, &output);
+        QVERIFY2(code == 0, qPrintable(QString::number(code) + "\n" + output.right(4000)));
+        QCOMPARE(historyStates(instanceRoot).mid(5), QStringList({ "Requested", "Exited normally" }));
+        QVERIFY(!QFileInfo::exists(instanceRoot + "/natives"));
+        QVERIFY2(!output.contains("disposed while running"), qPrintable(output.right(4000)));
     }
 
     // A mirror that goes silent or away mid-launch ends the launch within a

@@ -453,6 +453,30 @@ private slots:
         QVERIFY(!QFileInfo::exists(QDir(data).filePath("logs/QuorvaleLauncher-1.log")));
     }
 
+    // Each request of a second copy is told its fate; one the running copy
+    // could not take makes the copy end with 1, also when a later one went.
+    void eachHandedRequestIsTold()
+    {
+        QTemporaryDir dir;
+        const QString data = dir.filePath("data");
+        QVERIFY(ProgramEnvironment::seedSettings(data));
+        QProcess* first = start({ "--dir", data }, environment());
+        QTRY_VERIFY_WITH_TIMEOUT(startedUp(data), 120000);
+
+        // Longer than the running copy takes a message.
+        const QString tooLong = "https://example.org/" + QString(70000, QLatin1Char('a'));
+        const Finished second =
+            runToEnd({ "--dir", data, "--import", tooLong, "--import", "https://example.org/b.zip" }, environment());
+        QCOMPARE(second.exitCode, 1);
+        QVERIFY2(second.out.contains("The request to show the window was handed to the running copy."), second.out.constData());
+        QVERIFY2(second.err.contains("was not handed over: it is longer than the running copy accepts (64 KiB)."),
+                 second.err.left(300).constData());
+        QVERIFY2(second.out.contains("The import of https://example.org/b.zip was handed to the running copy."),
+                 second.out.constData());
+        QVERIFY(second.err.contains("Unable to redirect command to already running instance"));
+        QCOMPARE(first->state(), QProcess::Running);
+    }
+
     void copiesOfDifferentFoldersBothRun()
     {
         QTemporaryDir dir;

@@ -113,9 +113,10 @@ private slots:
         QTimer::singleShot(0, task.get(), [&] { task->start(); });
         QTimer::singleShot(5000, QCoreApplication::instance(), [] { QCoreApplication::exit(7); });
         QCOMPARE(QCoreApplication::exec(), 0);
-        QVERIFY(quit->isRunning());
+        // It ends too, so the launch records its end before the program goes.
+        QVERIFY(quit->wasSuccessful());
+        QVERIFY(task->wasSuccessful());
         QVERIFY(!quit->canAbort());
-        QVERIFY(!task->abort());
     }
 
     void quitAfterGameStopSkippedAfterFailure()

@@ -29,17 +29,9 @@ FilterModel::FilterModel(QObject* parent) : QIdentityProxyModel(parent), m_thumb
 
 FilterModel::~FilterModel()
 {
-    m_thumbnailingPool->clear();
-    if (m_thumbnailingPool->waitForDone(500)) {
-        delete m_thumbnailingPool;
-        return;
-    }
-    qDebug() << "Thumbnail pool took longer than 500ms to finish";
-    // The jobs still running hold the cache themselves; the pool is let go
-    // off the GUI thread, so closing the page never waits for them.
-    QThreadPool* pool = m_thumbnailingPool;
-    pool->moveToThread(nullptr);
-    workerPool()->start([pool] { delete pool; });
+    // The jobs still running hold the cache themselves and report to an
+    // emitter of their own, so closing the page never waits for them.
+    releasePoolLater(m_thumbnailingPool);
 }
 
 QVariant FilterModel::data(const QModelIndex& index, int role) const
