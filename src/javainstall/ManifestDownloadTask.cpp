@@ -134,19 +134,24 @@ void ManifestDownloadTask::downloadFiles(const QByteArray& manifestData)
     setStatus(tr("Downloading Java runtime..."));
     const QString root = runtimeFolder();
     auto job = makeShared<NetJob>(tr("Java runtime"), Net::Environment::get()->network());
+    qint64 bytes = 0;
     for (const auto& entry : manifest->entries) {
         if (entry.kind != RuntimeManifest::Kind::File)
             continue;
+        bytes = addBytes(bytes, entry.size);
         Net::Request::Ptr request(new SizedFileRequest(QUrl(entry.url), FS::combinePath(root, entry.path), entry.path,
                                                           entry.size));
         request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, entry.sha1));
         job->addNetAction(request);
     }
-    runJob(job, [this, root, manifest = std::move(*manifest)] {
-        finishOnWorker([root, manifest](const std::atomic_bool& cancelled) {
-            return completeRuntime(root, manifest, cancelled);
-        });
-    });
+    runJob(
+        job,
+        [this, root, manifest = std::move(*manifest)] {
+            finishOnWorker([root, manifest](const std::atomic_bool& cancelled) {
+                return completeRuntime(root, manifest, cancelled);
+            });
+        },
+        bytes);
 }
 
 }  // namespace Java

@@ -454,6 +454,44 @@ private slots:
         QCOMPARE(leftovers(dir.filePath("java"), { "java17" }), QStringList());
     }
 
+    // The bar counts bytes, not files: it ends at the runtime's size and
+    // never runs past it.
+    void progressCountsBytes_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("manifest") << "manifest";
+        QTest::newRow("archive") << "archive";
+    }
+    void progressCountsBytes()
+    {
+        QFETCH(QString, form);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("java/java17");
+        std::unique_ptr<Task> task;
+        qint64 bytes = 0;
+        if (form == "manifest") {
+            const QString checksum = serveManifest("/counted.json", goodFiles());
+            task = std::make_unique<Java::ManifestDownloadTask>(m_server.url("/counted.json"), target, QStringLiteral("sha1"), checksum);
+            bytes = m_java.size() + m_lib.size();
+        } else {
+            const QByteArray archive = zip(dir.path(), { Fixture::file("bin/java", m_java, 0755), Fixture::file("lib/libjava.so", m_lib) });
+            QVERIFY(!archive.isEmpty());
+            m_server.setResponse("/counted.zip", Response::ok(archive, "application/octet-stream"));
+            task = std::make_unique<Java::ArchiveDownloadTask>(m_server.url("/counted.zip"), target, QStringLiteral("sha256"), sha256(archive));
+            bytes = archive.size();
+        }
+        QSignalSpy progress(task.get(), &Task::progress);
+        const Outcome outcome = run(*task);
+        QVERIFY2(outcome.succeeded, qPrintable(outcome.reason));
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last().at(0).toLongLong(), bytes);
+        QCOMPARE(progress.last().at(1).toLongLong(), bytes);
+        for (const auto& report : std::as_const(progress)) {
+            const qint64 total = report.at(1).toLongLong();
+            QVERIFY(total <= 0 || report.at(0).toLongLong() <= total);
+        }
+    }
+
     void archiveRefusals_data()
     {
         QTest::addColumn<QString>("kind");
