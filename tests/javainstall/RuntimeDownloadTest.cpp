@@ -534,6 +534,54 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.filePath("escaped")));
     }
 
+    // A refused link is named, and it is the one that leads out, not one that
+    // reaches it through the first.
+    void outwardLinksAreNamed_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("manifest, link through another")
+            << "manifest" << "The link z of the Java runtime leads outside its folder.";
+        QTest::newRow("tar.gz, link") << "tar.gz link"
+                                      << "Could not extract the Java runtime: the link jdk/lib/out leads outside its folder.";
+        QTest::newRow("tar.gz, hard link") << "tar.gz hard link"
+                                           << "Could not extract the Java runtime: the link jdk/lib/hard leads outside its folder.";
+    }
+    void outwardLinksAreNamed()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("java/java17");
+        Outcome outcome;
+        if (form == "manifest") {
+            QJsonObject files = goodFiles();
+            // Through d/e/up, which is d, z leads out; sub/l2, met first,
+            // only points at z.
+            files["d"] = folderEntry();
+            files["d/e"] = folderEntry();
+            files["d/e/up"] = linkEntry("..");
+            files["z"] = linkEntry("d/e/up/../../outside");
+            files["sub"] = folderEntry();
+            files["sub/l2"] = linkEntry("../z");
+            outcome = installFromManifest("/named.json", files, target);
+        } else {
+            QList<Fixture::Entry> entries = { Fixture::file("jdk/bin/java", m_java, 0755) };
+            if (form == "tar.gz link")
+                entries << Fixture::symlink("jdk/lib/out", "../../../outside");
+            else
+                entries << Fixture::hardlink("jdk/lib/hard", "../outside");
+            const QByteArray archive = tarGz(dir.path(), entries);
+            QVERIFY(!archive.isEmpty());
+            m_server.setResponse("/named.tar.gz", Response::ok(archive));
+            Java::ArchiveDownloadTask task(m_server.url("/named.tar.gz"), target, QStringLiteral("sha256"), sha256(archive));
+            outcome = run(task);
+        }
+        QVERIFY(!outcome.succeeded);
+        QCOMPARE(outcome.reason, reason);
+        QVERIFY(!QFileInfo::exists(target));
+    }
+
     void targetMustBeOnePlainName_data()
     {
         QTest::addColumn<QString>("name");
