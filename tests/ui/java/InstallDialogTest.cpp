@@ -197,8 +197,8 @@ private slots:
         const QString address = QStringLiteral("127.0.0.1:%1").arg(meta.net.server.port());
         QCOMPARE(prompt.reports.size(), 1);
         QCOMPARE(prompt.reports.first().failures.first().error,
-                 address + " sent nothing for 1 second(s); the transfer was stopped.");
-        QCOMPARE(error, "Java download failed: " + address + " sent nothing for 1 second(s); the transfer was stopped.");
+                 "The transfer of runtime.zip was stopped: " + address + " sent nothing for 1 second(s).");
+        QCOMPARE(error, "Java download failed: The transfer of runtime.zip was stopped: " + address + " sent nothing for 1 second(s).");
     }
 
     // The download can be stopped, by its Cancel, Escape or the close
