@@ -46,7 +46,8 @@ bool installFile(const QString& source, const QString& hidden, const QString& ta
     QFile::remove(hidden);
     if (auto copied = ResourceInstallTask::copyFile(source, hidden, target); !copied) {
         QFile::remove(hidden);
-        qCritical() << "Copy from" << source << "to" << target << "has failed:" << copied.error();
+        qWarning().noquote() << copied.error();
+        qCritical() << "Copy from" << source << "to" << target << "has failed.";
         error = QCoreApplication::translate("ResourceInstallTask", "Copy from %1 to %2 has failed.").arg(source, target) +
                 QLatin1Char(' ') + copied.error();
         return false;
