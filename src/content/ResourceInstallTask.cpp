@@ -44,10 +44,12 @@ bool installFile(const QString& source, const QString& hidden, const QString& ta
                  QString& error)
 {
     QFile::remove(hidden);
-    if (!QFile::copy(source, hidden)) {
+    if (auto copied = ResourceInstallTask::copyFile(source, hidden, target); !copied) {
         QFile::remove(hidden);
+        qWarning().noquote() << copied.error();
         qCritical() << "Copy from" << source << "to" << target << "has failed.";
-        error = QCoreApplication::translate("ResourceInstallTask", "Copy from %1 to %2 has failed.").arg(source, target);
+        error = QCoreApplication::translate("ResourceInstallTask", "Copy from %1 to %2 has failed.").arg(source, target) +
+                QLatin1Char(' ') + copied.error();
         return false;
     }
     if (promise.isCanceled()) {
@@ -76,6 +78,38 @@ bool installFile(const QString& source, const QString& hidden, const QString& ta
 }
 
 }  // namespace
+
+std::expected<void, QString> ResourceInstallTask::copyFile(const QString& source, const QString& destination, const QString& shown)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return std::unexpected(in.errorString());
+    QFile out(destination);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return std::unexpected(out.errorString());
+    // QFile::copy words every failed write alike; the file's own error tells
+    // a full disk apart.
+    const auto failed = [&out, name = shown.isEmpty() ? destination : shown] {
+        if (out.error() == QFileDevice::ResourceError)
+            return QCoreApplication::translate("ResourceInstallTask", "The disk is full: %1").arg(name);
+        return out.errorString();
+    };
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    while (!in.atEnd()) {
+        const qint64 read = in.read(block.data(), block.size());
+        if (read < 0)
+            return std::unexpected(in.errorString());
+        if (out.write(block.constData(), read) != read)
+            return std::unexpected(failed());
+    }
+    if (!out.flush())
+        return std::unexpected(failed());
+    out.close();
+    if (out.error() != QFileDevice::NoError)
+        return std::unexpected(failed());
+    out.setPermissions(in.permissions());
+    return {};
+}
 
 ResourceInstallTask::ResourceInstallTask(QString source, QString target, QString hidden, Kind kind)
     : Task(true), m_source(std::move(source)), m_target(std::move(target)), m_hidden(std::move(hidden)), m_kind(kind)

@@ -6,6 +6,7 @@
 #include <QFutureWatcher>
 #include <QString>
 
+#include <expected>
 #include <functional>
 #include <memory>
 
@@ -25,6 +26,10 @@ public:
     ~ResourceInstallTask() override;
 
     QString target() const { return m_target; }
+    // The copy of one file's bytes (and modes) to destination, made anew; a
+    // failure says why, a full disk as "The disk is full: <shown>" (shown
+    // defaults to destination).
+    static std::expected<void, QString> copyFile(const QString& source, const QString& destination, const QString& shown = {});
     // Run on the worker before the copy; a non-empty answer fails the task
     // with it and nothing is copied. Set before start.
     void setCheck(std::function<QString()> check) { m_check = std::move(check); }

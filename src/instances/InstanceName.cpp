@@ -1,5 +1,19 @@
 #include "instances/InstanceName.h"
 
+namespace {
+// Names come from pack files and their file names: a control character
+// (a line feed above all) becomes a space, and the ends are trimmed.
+QString withoutControls(QString name)
+{
+    for (QChar& c : name) {
+        const auto category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+            c = QLatin1Char(' ');
+    }
+    return name.trimmed();
+}
+}  // namespace
+
 QString InstanceName::modifiedName() const
 {
     return m_customName.isEmpty() ? m_packName : m_customName;
@@ -16,13 +30,13 @@ QString InstanceName::name() const
 
 void InstanceName::setPackName(const QString& name, const QString& version)
 {
-    m_packName = name;
-    m_packVersion = version;
+    m_packName = withoutControls(name);
+    m_packVersion = withoutControls(version);
 }
 
 void InstanceName::setCustomName(const QString& name)
 {
-    m_customName = name;
+    m_customName = withoutControls(name);
 }
 
 void InstanceName::copyNameFrom(const InstanceName& other)

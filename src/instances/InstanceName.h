@@ -7,7 +7,7 @@
 class InstanceName {
 public:
     InstanceName() = default;
-    InstanceName(const QString& packName, const QString& packVersion) : m_packName(packName), m_packVersion(packVersion) {}
+    InstanceName(const QString& packName, const QString& packVersion) { setPackName(packName, packVersion); }
 
     QString packName() const { return m_packName; }
     QString packVersion() const { return m_packVersion; }

@@ -26,12 +26,49 @@ std::expected<void, QString> checkEntryNames(const QString& archive)
     return {};
 }
 
+// Whether a link entry's target, read from where the entry lies in the
+// archive, leaves the archive's top.
+bool leadsOutside(const QString& entry, const QString& target, bool hardLink)
+{
+    if (target.isEmpty())
+        return false;
+    if (QDir::isAbsolutePath(target))
+        return true;
+    const QString from = hardLink ? QString() : QFileInfo(QDir::cleanPath(entry)).path();
+    const QString reached = QDir::cleanPath(from.isEmpty() || from == QLatin1String(".") ? target : from + QLatin1Char('/') + target);
+    return reached == QLatin1String("..") || reached.startsWith(QLatin1String("../"));
+}
+
+// The first link entry whose own target leaves the archive: the one a refused
+// extraction is about. Empty when none does on its own (a chain of links).
+QString firstOutwardLink(const QString& archive)
+{
+    QString found;
+    VRKZip::ArchiveReader reader(archive);
+    (void)reader.walkEntries([&found](VRKZip::ArchiveReader::File* file) -> std::expected<bool, QString> {
+        const QString name = file->filename();
+        if (leadsOutside(name, file->symlinkTarget(), false) || leadsOutside(name, file->hardlinkTarget(), true)) {
+            found = name;
+            return true;
+        }
+        if (auto skipped = file->skip(); !skipped)
+            return std::unexpected(skipped.error());
+        return false;
+    });
+    return found;
+}
+
 std::expected<QString, QString> unpack(const QString& archive, const QString& root)
 {
     if (auto names = checkEntryNames(archive); !names)
         return std::unexpected(QObject::tr("Could not extract the Java runtime: %1").arg(names.error()));
-    if (auto extracted = VRKZip::extractDir(archive, root); !extracted)
+    if (auto extracted = VRKZip::extractDir(archive, root); !extracted) {
+        // The extraction's refusal of a link names no entry.
+        const QString link = extracted.error() == QLatin1String("File is outside root") ? firstOutwardLink(archive) : QString();
+        if (!link.isEmpty())
+            return std::unexpected(QObject::tr("Could not extract the Java runtime: the link %1 leads outside its folder.").arg(link));
         return std::unexpected(QObject::tr("Could not extract the Java runtime: %1").arg(extracted.error()));
+    }
     const QFileInfoList top =
         QDir(root).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     const QString runtime =

@@ -64,6 +64,32 @@ private:
     const QString m_name;
 };
 
+// Of the links that resolve outside root, the one that itself leads out: the
+// place it names, with the links on the way followed but not a link it ends
+// at, lies outside. A link that only points at such a link is not the one to
+// name. The first one when none does on its own.
+QString outwardOnItsOwn(const QString& root, const QStringList& outward, const RuntimeManifest& manifest)
+{
+    const QString top = QFileInfo(root).canonicalFilePath();
+    const auto leadsOut = [&top](const QString& folder, const QString& target) {
+        const QString named = QDir::isAbsolutePath(target) ? target : folder + QLatin1Char('/') + target;
+        const QString last = QFileInfo(named).fileName();
+        const QString reached = last.isEmpty() || last == QLatin1String(".") || last == QLatin1String("..")
+                                    ? QFileInfo(named).canonicalFilePath()
+                                    : QFileInfo(QFileInfo(named).path()).canonicalFilePath() + QLatin1Char('/') + last;
+        // The folder itself counts as outside, as for the check that refused it.
+        return !reached.startsWith(QLatin1Char('/')) || !reached.startsWith(top + QLatin1Char('/'));
+    };
+    for (const QString& link : outward) {
+        for (const auto& entry : manifest.entries) {
+            if (entry.kind == RuntimeManifest::Kind::Link && entry.path == link &&
+                leadsOut(QFileInfo(FS::combinePath(root, link)).absolutePath(), entry.target))
+                return link;
+        }
+    }
+    return outward.first();
+}
+
 // Marks executables, makes folders and links once every file is in place, and
 // checks that no link leads outside the runtime.
 std::expected<QString, QString> completeRuntime(const QString& root, const RuntimeManifest& manifest,
@@ -100,10 +126,14 @@ std::expected<QString, QString> completeRuntime(const QString& root, const Runti
         links << entry.path;
     }
     // Judged once all are made: a link may lead outside through another.
+    QStringList outward;
     for (const QString& link : std::as_const(links)) {
         if (!VRKZip::checkExtractedLinks(root, { FS::combinePath(root, link) }))
-            return std::unexpected(QObject::tr("The link %1 of the Java runtime leads outside its folder.").arg(link));
+            outward << link;
     }
+    if (!outward.isEmpty())
+        return std::unexpected(
+            QObject::tr("The link %1 of the Java runtime leads outside its folder.").arg(outwardOnItsOwn(root, outward, manifest)));
     // A manifest without the program (or with no files at all) would install
     // a runtime that can never start.
     if (!QFileInfo(FS::combinePath(root, QStringLiteral("bin/java"))).isFile())
@@ -134,19 +164,24 @@ void ManifestDownloadTask::downloadFiles(const QByteArray& manifestData)
     setStatus(tr("Downloading Java runtime..."));
     const QString root = runtimeFolder();
     auto job = makeShared<NetJob>(tr("Java runtime"), Net::Environment::get()->network());
+    qint64 bytes = 0;
     for (const auto& entry : manifest->entries) {
         if (entry.kind != RuntimeManifest::Kind::File)
             continue;
+        bytes = addBytes(bytes, entry.size);
         Net::Request::Ptr request(new SizedFileRequest(QUrl(entry.url), FS::combinePath(root, entry.path), entry.path,
                                                           entry.size));
         request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, entry.sha1));
         job->addNetAction(request);
     }
-    runJob(job, [this, root, manifest = std::move(*manifest)] {
-        finishOnWorker([root, manifest](const std::atomic_bool& cancelled) {
-            return completeRuntime(root, manifest, cancelled);
-        });
-    });
+    runJob(
+        job,
+        [this, root, manifest = std::move(*manifest)] {
+            finishOnWorker([root, manifest](const std::atomic_bool& cancelled) {
+                return completeRuntime(root, manifest, cancelled);
+            });
+        },
+        bytes);
 }
 
 }  // namespace Java

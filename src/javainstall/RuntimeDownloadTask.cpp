@@ -123,10 +123,15 @@ void RuntimeDownloadTask::executeTask()
     startDownload();
 }
 
-void RuntimeDownloadTask::runJob(NetJob::Ptr job, std::function<void()> onSucceeded)
+void RuntimeDownloadTask::runJob(NetJob::Ptr job, std::function<void()> onSucceeded, qint64 expectedBytes)
 {
     m_job = job;
-    connect(job.get(), &Task::progress, this, &Task::setProgress);
+    m_stepBytes.clear();
+    // The job's own progress counts files, and a runtime's thousands of small
+    // ones finish long before its few large ones: the bar counts bytes.
+    setProgress(0, expectedBytes > 0 ? expectedBytes : 0);
+    connect(job.get(), &Task::stepProgress, this,
+            [this, expectedBytes](const TaskStepProgress& step) { countBytes(step, expectedBytes); });
     connect(job.get(), &Task::status, this, &Task::setStatus);
     connect(job.get(), &Task::details, this, &Task::setDetails);
     connect(job.get(), &Task::succeeded, this, [this, onSucceeded = std::move(onSucceeded)] {
@@ -140,6 +145,26 @@ void RuntimeDownloadTask::runJob(NetJob::Ptr job, std::function<void()> onSuccee
             cleanUpThenEnd(End::Aborted);
     });
     job->start();
+}
+
+void RuntimeDownloadTask::countBytes(const TaskStepProgress& step, qint64 expectedBytes)
+{
+    auto& [received, announced] = m_stepBytes[step.uid];
+    announced = step.total;
+    received = step.state == TaskStepState::Succeeded && step.total > 0 ? step.total : qMax<qint64>(step.current, 0);
+    qint64 done = 0;
+    qint64 total = 0;
+    bool allAnnounced = true;
+    for (const auto& [current, size] : std::as_const(m_stepBytes)) {
+        done = addBytes(done, current);
+        total = addBytes(total, qMax<qint64>(size, 0));
+        allAnnounced = allAnnounced && size > 0;
+    }
+    if (expectedBytes > 0)
+        total = expectedBytes;
+    else if (!allAnnounced)
+        total = 0;
+    setProgress(qMin(done, total > 0 ? total : done), total);
 }
 
 void RuntimeDownloadTask::finishOnWorker(Build build)

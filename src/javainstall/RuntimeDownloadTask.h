@@ -2,20 +2,29 @@
 
 #include "tasks/Task.h"
 #include "net/NetJob.h"
+#include "tasks/TaskStepProgress.h"
 
 #include <QCryptographicHash>
 #include <QFutureWatcher>
+#include <QHash>
 #include <QUrl>
 
 #include <atomic>
 #include <expected>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
 namespace Java {
 
 class StagingFolder;
+
+// a + b for counts of bytes a server gave, held at the largest value.
+inline qint64 addBytes(qint64 a, qint64 b)
+{
+    return b > std::numeric_limits<qint64>::max() - a ? std::numeric_limits<qint64>::max() : a + b;
+}
 
 // Common ground of the runtime downloads. A runtime is built in a private
 // staging folder beside its target and renamed into place only once complete
@@ -45,8 +54,10 @@ protected:
     QString runtimeFolder() const;
     QString workFolder() const { return m_workFolder; }
 
-    // Runs a download job; ends this task on its failure or abort.
-    void runJob(NetJob::Ptr job, std::function<void()> onSucceeded);
+    // Runs a download job; ends this task on its failure or abort. Its
+    // progress is in bytes, out of expectedBytes when known (else out of
+    // what the servers announce).
+    void runJob(NetJob::Ptr job, std::function<void()> onSucceeded, qint64 expectedBytes = -1);
 
     // Off the GUI thread: completes the runtime (build returns its root, a
     // folder inside the work folder), then moves it to the target.
@@ -65,12 +76,15 @@ private:
     void executeTask() final;
     enum class End { Succeeded, Failed, Aborted };
     void cleanUpThenEnd(End end, const QString& reason = {});
+    void countBytes(const TaskStepProgress& step, qint64 expectedBytes);
 
     QString m_workFolder;
     // Held while the work folder is in use, shared with the workers that
     // delete it, so other downloads leave it alone until it is gone.
     std::shared_ptr<StagingFolder> m_staging;
     NetJob::Ptr m_job;
+    // Received and announced bytes of each request of the running job.
+    QHash<QUuid, std::pair<qint64, qint64>> m_stepBytes;
     std::shared_ptr<std::atomic_bool> m_cancelled = std::make_shared<std::atomic_bool>(false);
     QFutureWatcher<std::expected<void, QString>> m_worker;
     bool m_ending = false;

@@ -141,6 +141,10 @@ QWidget* MainWindowHome::buildMasthead(QWidget* parent)
     m_profilePicker->setObjectName(QStringLiteral("quorvaleProfilePicker"));
     m_profilePicker->setMinimumWidth(170);
     m_profilePicker->setMaximumWidth(240);
+    // As wide as it may be, whatever the names: sized from those listed when
+    // first shown, the first instance's name, made later, stayed cut.
+    m_profilePicker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_profilePicker->setMinimumContentsLength(40);
     m_profilePicker->setToolTip(tr("Selected Fabric 1.21.11 profile"));
     m_profilePicker->setAccessibleName(tr("Selected Fabric 1.21.11 profile"));
     m_editButton = new QPushButton(tr("EDIT"), masthead);

@@ -64,6 +64,10 @@ QString launchRecoveryAdvice(const QString& logText)
                 return QString::fromUtf8(signature.advice);
         }
     }
+    // Over an empty view the advice cannot send the player to its lines.
+    if (logText.trimmed().isEmpty())
+        return QStringLiteral("No known signature was identified. No launch log was found: the reason above is all that is known. This "
+                              "suggestion is based on local log text; no logs are uploaded.");
     return QStringLiteral("No known signature was identified. Review the final error lines and the newest crash report. This suggestion is based on local log text; no logs are uploaded.");
 }
 

@@ -302,7 +302,13 @@ void LinkImport::download(const std::shared_ptr<Work>& work, std::function<void(
     auto entry = cache->resolveEntry(QStringLiteral("general"), key);
     entry->setStale(true);
 
-    auto job = std::make_unique<NetJob>(tr("Modpack download"), environment->network());
+    // Named by its file: a link brings a mod or a resource as often as a pack,
+    // and what it is shows only once it is here.
+    QString file = work->version.fileName;
+    if (file.isEmpty())
+        file = QFileInfo(target.path(QUrl::FullyDecoded)).fileName();
+    auto job = std::make_unique<NetJob>(tr("Download of %1").arg(file.isEmpty() ? target.host(QUrl::FullyDecoded) : file),
+                                        environment->network());
     auto request = Net::Request::makeCached(target, entry, Net::Request::ApiHeaders);
     // A CurseForge file is kept only when its body matches the record's hash.
     request->addValidator(ModPlatform::makeVersionValidator(work->version));

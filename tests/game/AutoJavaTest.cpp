@@ -200,6 +200,46 @@ private slots:
         QVERIFY2(folders.isEmpty(), qPrintable(folders.join(',')));
     }
 
+    // Whatever part of the Java download fails, the launch says it was the
+    // Java download and why, and its log ends with that line.
+    void failedDownloadsSayWhatFailed_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("reasonStart");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("runtime list missing") << "/v1/net.minecraft.java/index.json" << "" << "The Java download failed: " << "index.json";
+        QTest::newRow("version file missing") << "/v1/net.minecraft.java/java21.json" << ""
+                                              << "The Java download failed: Could not download the Java 21 runtime information: " << "java21.json";
+        QTest::newRow("version file corrupt") << "/v1/net.minecraft.java/java21.json" << "{}"
+                                              << "The Java download failed: Could not download the Java 21 runtime information: " << "java21";
+        QTest::newRow("runtime archive missing") << "/runtime.zip" << "" << "The Java download failed: " << "runtime.zip";
+    }
+    void failedDownloadsSayWhatFailed()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, body);
+        QFETCH(QString, reasonStart);
+        QFETCH(QString, named);
+        MetaServiceFixture meta;
+        QVERIFY(meta.ok());
+        serveRuntime(meta, "java-runtime-delta", true);
+        meta.net.server.setResponse(path.toUtf8(), body.isEmpty() ? TestHttpServer::Response::withStatus(404)
+                                                                   : TestHttpServer::Response::ok(body.toUtf8(), "application/json"));
+
+        AutoJavaWorld world({ 21 }, "java-runtime-delta");
+        world.global->set("AutomaticJavaDownload", true);
+        world.run();
+        QSignalSpy ended(world.task.get(), &Task::finished);
+        if (!world.task->isFinished())
+            QVERIFY(ended.wait(10000));
+        QVERIFY(!world.task->wasSuccessful());
+        const QString reason = world.task->failReason();
+        QVERIFY2(reason.startsWith(reasonStart) && reason.contains(named), qPrintable(reason));
+        QCOMPARE(world.lines().last(), reason);
+        QVERIFY(!world.lines().join('\n').contains("No versions of Java were found"));
+    }
+
     // An abort while the runtime downloads leaves no folder behind.
     void abortDuringDownloadDeletesTheFolder()
     {

@@ -363,6 +363,11 @@ private slots:
         QTest::newRow("custom") << "Pack" << "1.2" << "Mine" << "Mine" << "Mine";
         QTest::newRow("with version") << "Pack" << "1.2" << "" << "Pack 1.2" << "Pack";
         QTest::newRow("no version") << "Pack" << "" << "" << "Pack" << "Pack";
+        // A pack file's name, or its index, may hold line feeds and other
+        // controls: none reaches the instance's name.
+        QTest::newRow("controls in the pack name") << "My\nPack\t\u0007" << "1.2\r" << "" << "My Pack 1.2" << "My Pack";
+        QTest::newRow("controls in the name taken from a file") << "Pack" << "" << "new\nline\u2028pack\n" << "new line pack"
+                                                                 << "new line pack";
     }
 
     void names()
@@ -380,7 +385,7 @@ private slots:
         InstanceName copy;
         copy.copyNameFrom(instanceName);
         QCOMPARE(copy.modifiedName(), modified);
-        QCOMPARE(copy.packVersion(), version);
+        QCOMPARE(copy.packVersion(), version.trimmed());
     }
 
     void overrideIdIsKept()

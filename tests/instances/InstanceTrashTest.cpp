@@ -122,6 +122,39 @@ private slots:
         QVERIFY(list->undoTrashInstance());
     }
 
+    // Restored onto a name taken since, the instance keeps its group under
+    // its new id, and the one that took the name keeps its own (none or
+    // another), also once the group file is read again.
+    void undoOntoATakenNameKeepsTheGroups_data()
+    {
+        QTest::addColumn<QString>("newcomerGroup");
+        QTest::newRow("newcomer without a group") << QString();
+        QTest::newRow("newcomer in another group") << "H";
+    }
+    void undoOntoATakenNameKeepsTheGroups()
+    {
+        QFETCH(QString, newcomerGroup);
+        auto list = loadedList();
+        list->setInstanceGroup("two", "G");
+        QVERIFY(trashAndWait(*list, "two"));
+        makeInstance(path("a"), "two", "Newcomer");
+        list->loadList();
+        if (!newcomerGroup.isEmpty())
+            list->setInstanceGroup("two", newcomerGroup);
+
+        QVERIFY(list->undoTrashInstance());
+        BaseInstance* restored = list->getInstanceById("two1");
+        QVERIFY(restored);
+        QCOMPARE(restored->name(), QString("Two"));
+        QCOMPARE(list->getInstanceById("two")->name(), QString("Newcomer"));
+        QCOMPARE(list->getInstanceGroup("two1"), QString("G"));
+        QCOMPARE(list->getInstanceGroup("two"), newcomerGroup);
+        QCOMPARE(list->groupCountForTests("G"), 1);
+        auto reread = loadedList();
+        QCOMPARE(reread->getInstanceGroup("two1"), QString("G"));
+        QCOMPARE(reread->getInstanceGroup("two"), newcomerGroup);
+    }
+
     void failedTrashKeepsTheGroup()
     {
         auto list = loadedList();

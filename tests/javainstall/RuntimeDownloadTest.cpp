@@ -454,6 +454,44 @@ private slots:
         QCOMPARE(leftovers(dir.filePath("java"), { "java17" }), QStringList());
     }
 
+    // The bar counts bytes, not files: it ends at the runtime's size and
+    // never runs past it.
+    void progressCountsBytes_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("manifest") << "manifest";
+        QTest::newRow("archive") << "archive";
+    }
+    void progressCountsBytes()
+    {
+        QFETCH(QString, form);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("java/java17");
+        std::unique_ptr<Task> task;
+        qint64 bytes = 0;
+        if (form == "manifest") {
+            const QString checksum = serveManifest("/counted.json", goodFiles());
+            task = std::make_unique<Java::ManifestDownloadTask>(m_server.url("/counted.json"), target, QStringLiteral("sha1"), checksum);
+            bytes = m_java.size() + m_lib.size();
+        } else {
+            const QByteArray archive = zip(dir.path(), { Fixture::file("bin/java", m_java, 0755), Fixture::file("lib/libjava.so", m_lib) });
+            QVERIFY(!archive.isEmpty());
+            m_server.setResponse("/counted.zip", Response::ok(archive, "application/octet-stream"));
+            task = std::make_unique<Java::ArchiveDownloadTask>(m_server.url("/counted.zip"), target, QStringLiteral("sha256"), sha256(archive));
+            bytes = archive.size();
+        }
+        QSignalSpy progress(task.get(), &Task::progress);
+        const Outcome outcome = run(*task);
+        QVERIFY2(outcome.succeeded, qPrintable(outcome.reason));
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last().at(0).toLongLong(), bytes);
+        QCOMPARE(progress.last().at(1).toLongLong(), bytes);
+        for (const auto& report : std::as_const(progress)) {
+            const qint64 total = report.at(1).toLongLong();
+            QVERIFY(total <= 0 || report.at(0).toLongLong() <= total);
+        }
+    }
+
     void archiveRefusals_data()
     {
         QTest::addColumn<QString>("kind");
@@ -494,6 +532,54 @@ private slots:
         QVERIFY(!QFileInfo::exists(target));
         QCOMPARE(leftovers(dir.filePath("java")), QStringList());
         QVERIFY(!QFileInfo::exists(dir.filePath("escaped")));
+    }
+
+    // A refused link is named, and it is the one that leads out, not one that
+    // reaches it through the first.
+    void outwardLinksAreNamed_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("manifest, link through another")
+            << "manifest" << "The link z of the Java runtime leads outside its folder.";
+        QTest::newRow("tar.gz, link") << "tar.gz link"
+                                      << "Could not extract the Java runtime: the link jdk/lib/out leads outside its folder.";
+        QTest::newRow("tar.gz, hard link") << "tar.gz hard link"
+                                           << "Could not extract the Java runtime: the link jdk/lib/hard leads outside its folder.";
+    }
+    void outwardLinksAreNamed()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("java/java17");
+        Outcome outcome;
+        if (form == "manifest") {
+            QJsonObject files = goodFiles();
+            // Through d/e/up, which is d, z leads out; sub/l2, met first,
+            // only points at z.
+            files["d"] = folderEntry();
+            files["d/e"] = folderEntry();
+            files["d/e/up"] = linkEntry("..");
+            files["z"] = linkEntry("d/e/up/../../outside");
+            files["sub"] = folderEntry();
+            files["sub/l2"] = linkEntry("../z");
+            outcome = installFromManifest("/named.json", files, target);
+        } else {
+            QList<Fixture::Entry> entries = { Fixture::file("jdk/bin/java", m_java, 0755) };
+            if (form == "tar.gz link")
+                entries << Fixture::symlink("jdk/lib/out", "../../../outside");
+            else
+                entries << Fixture::hardlink("jdk/lib/hard", "../outside");
+            const QByteArray archive = tarGz(dir.path(), entries);
+            QVERIFY(!archive.isEmpty());
+            m_server.setResponse("/named.tar.gz", Response::ok(archive));
+            Java::ArchiveDownloadTask task(m_server.url("/named.tar.gz"), target, QStringLiteral("sha256"), sha256(archive));
+            outcome = run(task);
+        }
+        QVERIFY(!outcome.succeeded);
+        QCOMPARE(outcome.reason, reason);
+        QVERIFY(!QFileInfo::exists(target));
     }
 
     void targetMustBeOnePlainName_data()

@@ -4,6 +4,10 @@
 
 #include "core/settings/INISettingsObject.h"
 #include "game/steps/LaunchStepServices.h"
+#include "core/FileSystem.h"
+#include "instances/BaseInstance.h"
+
+#include <QPointer>
 
 using namespace pack_fixtures;
 
@@ -446,6 +450,39 @@ private slots:
         QCOMPARE(m_env->prompts.continueAsked, QStringList{ "Failed to fetch the old files." });
         QCOMPARE(run.succeeded, ok);
         QCOMPARE(run.aborted, !ok);
+    }
+
+    // The instance being updated deleted while its old files are looked up:
+    // the update fails in words and touches nothing of it (no freed memory).
+    void instanceDeletedDuringTheOldFileLookup()
+    {
+        const CfFile a{ 1, 11, jar(scratch(), "a"), "a.jar" };
+        const CfFile b{ 2, 22, jar(scratch(), "b"), "b.jar" };
+        serve({ a, b });
+        QVERIFY(m_env->import(QUrl::fromLocalFile(pack("Pack", "1.0", { a })), "Pack").succeeded);
+        m_env->list->loadList();
+        const QString folder = onlyInstance();
+        QVERIFY(!folder.isEmpty());
+        QPointer<BaseInstance> installed = m_env->list->at(0);
+        bool deleted = false;
+        m_env->api.setHandler([&](const TestHttpServer::Request& request) {
+            const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+            if (request.path == "/v1/mods/files" && body["fileIds"].toArray().contains(QJsonValue(11))) {
+                // Gone from disk and from the list before the answer arrives.
+                deleted = FS::deletePath(folder);
+                m_env->list->loadList();
+                return Response::ok(QJsonDocument(QJsonObject{ { "data", QJsonArray{ fileJson(a) } } }).toJson());
+            }
+            if (request.path == "/v1/mods/files")
+                return Response::ok(QJsonDocument(QJsonObject{ { "data", QJsonArray{ fileJson(b) } } }).toJson());
+            return Response::ok(R"({"data": []})");
+        });
+        const auto run = m_env->import(QUrl::fromLocalFile(pack("Pack", "2.0", { b })), "Pack");
+        QVERIFY(deleted);
+        QVERIFY(!installed);
+        QVERIFY(!run.succeeded);
+        QCOMPARE(run.reason, QStringLiteral("The instance to update was deleted while its update was prepared."));
+        QVERIFY(!QFileInfo::exists(folder));
     }
 
     // The platform failing to answer a lookup fails the import with the

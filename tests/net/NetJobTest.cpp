@@ -462,7 +462,7 @@ private slots:
         job.start();
         QVERIFY(failed.wait(30000));
         QCOMPARE(failed.first().first().toString(),
-                 QStringLiteral("127.0.0.1:%1 sent nothing for 1 second(s); the transfer was stopped. It was tried 3 time(s).")
+                 QStringLiteral("The transfer of silent was stopped: 127.0.0.1:%1 sent nothing for 1 second(s). It was tried 3 time(s).")
                      .arg(server->port()));
     }
 

@@ -549,7 +549,7 @@ private slots:
             return;
         }
         const QString server = QStringLiteral("127.0.0.1:%1").arg(this->server->port());
-        QCOMPARE(request->failReason(), server + " sent nothing for 2 second(s); the transfer was stopped.");
+        QCOMPARE(request->failReason(), "The transfer of slow was stopped: " + server + " sent nothing for 2 second(s).");
     }
 
     // The progress text is for people watching a transfer: one over within a

@@ -26,7 +26,8 @@ private slots:
         QTest::newRow("dependency") << "x requires version 2" << "Fabric reported a dependency mismatch.";
         QTest::newRow("mixin transformer") << "MixinTransformerError" << "A mod mixin failed.";
         QTest::newRow("window") << "Failed to create window" << "Minecraft could not create its graphics window.";
-        QTest::newRow("lower case matches nothing") << "outofmemoryerror glfw error" << "No known signature was identified.";
+        QTest::newRow("lower case matches nothing") << "outofmemoryerror glfw error" << "No known signature was identified. Review the final error lines";
+        QTest::newRow("no log at all") << "\n" << "No known signature was identified. No launch log was found";
     }
     void advice()
     {

@@ -5,6 +5,7 @@
 #include "instances/InstanceFixtures.h"
 #include "support/DialogAnswers.h"
 #include "support/NestedLoop.h"
+#include "support/RecordingJobFailurePrompt.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
 #include "support/WorldFixtures.h"
@@ -334,6 +335,29 @@ private slots:
         } else {
             QVERIFY(outcome.added.isEmpty());
             QVERIFY(!QFileInfo::exists(cached));
+        }
+    }
+
+    // A link that fails to download is called by its file, not a modpack:
+    // it may as well be a mod.
+    void failedDownloadIsNamedByItsFile()
+    {
+        RecordingJobFailurePrompt prompt;
+        Net::JobFailurePrompt::Scoped installed(&prompt);
+        m_net->server.setResponse("/files/sodium-0.6.jar", TestHttpServer::Response::withStatus(404));
+        LinkImport::Services services;
+        services.ui = installedUiServices();
+        services.instances = m_list.get();
+        LinkImport import(&m_window, services);
+        QSignalSpy processed(&import, &LinkImport::urlsProcessed);
+        import.processURLs({ m_net->server.url("/files/sodium-0.6.jar") });
+        QTRY_COMPARE_WITH_TIMEOUT(prompt.reports.size(), 1, 30000);
+        QCOMPARE(prompt.reports.first().jobName, QStringLiteral("Download of sodium-0.6.jar"));
+        prompt.pending(false);
+        QTRY_COMPARE_WITH_TIMEOUT(processed.size(), 1, 30000);
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                box->close();
         }
     }
 

@@ -174,6 +174,16 @@ QString ArchiveReader::File::filename()
     return entryPath(m_entry);
 }
 
+QString ArchiveReader::File::symlinkTarget()
+{
+    return entrySymlink(m_entry);
+}
+
+QString ArchiveReader::File::hardlinkTarget()
+{
+    return entryHardlink(m_entry);
+}
+
 int64_t ArchiveReader::File::size()
 {
     return archive_entry_size(m_entry);

@@ -31,6 +31,10 @@ public:
         File& operator=(const File&) = delete;
 
         QString filename();
+        // The text a symbolic link points to, the archive path a hard link
+        // names; empty for other entries.
+        QString symlinkTarget();
+        QString hardlinkTarget();
         int64_t size();
         bool isFile();
         bool isFolder();

@@ -175,10 +175,19 @@ void AutoInstallJava::executeTask()
     Task::Ptr load = index->get(javaPackage)->getLoadTask();
     follow(load);
     connect(load.get(), &Task::succeeded, this, &AutoInstallJava::loadNextJavaMajor);
-    connect(load.get(), &Task::failed, this, [this](const QString& reason) { emitFailed(reason); });
+    connect(load.get(), &Task::failed, this, [this](const QString& reason) { failDownload(reason); });
     if (!load->isRunning())
         load->start();
     emit progressReportingRequest();
+}
+
+void AutoInstallJava::failDownload(const QString& reason)
+{
+    // The reason alone names a file, not what was being fetched; the log keeps
+    // it as its final error line for the recovery window.
+    const QString failure = tr("The Java download failed: %1").arg(reason);
+    emit logLine(failure, MessageLevel::Error);
+    emitFailed(failure);
 }
 
 void AutoInstallJava::searchInstalled(JavaInstallList* list)
@@ -208,6 +217,12 @@ void AutoInstallJava::loadNextJavaMajor()
     const QList<qint32> majors = profile ? profile->getCompatibleJavaMajors() : QList<qint32>();
     const QString javaName = profile ? profile->getCompatibleJavaName() : QString();
     if (m_majorIndex >= majors.size()) {
+        // Runtime information that could not be fetched is a failed download,
+        // not a missing runtime: the launch says so instead of going on.
+        if (!m_versionFailure.isEmpty()) {
+            failDownload(m_versionFailure);
+            return;
+        }
         emit logLine(tr("No versions of Java were found for your operating system: %1-%2").arg(systemName(), QSysInfo::currentCpuArchitecture()),
                      MessageLevel::Warning);
         emit logLine(tr("No compatible version of Java was found. Using the default one."), MessageLevel::Warning);
@@ -224,7 +239,13 @@ void AutoInstallJava::loadNextJavaMajor()
     Task::Ptr load = index->loadVersion(javaPackage, version->descriptor());
     follow(load);
     connect(load.get(), &Task::succeeded, this, [this, version, javaName] { installRuntime(version, javaName); });
-    connect(load.get(), &Task::failed, this, &AutoInstallJava::loadNextJavaMajor);
+    connect(load.get(), &Task::failed, this, [this, major](const QString& reason) {
+        const QString failure = tr("Could not download the Java %1 runtime information: %2").arg(major).arg(reason);
+        emit logLine(failure, MessageLevel::Warning);
+        if (m_versionFailure.isEmpty())
+            m_versionFailure = failure;
+        loadNextJavaMajor();
+    });
     if (!load->isRunning())
         load->start();
 }
@@ -267,7 +288,7 @@ void AutoInstallJava::installRuntime(const std::shared_ptr<Meta::Version>& versi
     follow(download);
     connect(download.get(), &Task::failed, this, [this, target](const QString& reason) {
         FS::deletePath(target);
-        emitFailed(reason);
+        failDownload(reason);
     });
     connect(download.get(), &Task::aborted, this, [target] { FS::deletePath(target); });
     connect(download.get(), &Task::succeeded, this, &AutoInstallJava::applyDownloadedJava);

@@ -36,6 +36,7 @@ private:
     void loadNextJavaMajor();
     void installRuntime(const std::shared_ptr<Meta::Version>& version, const QString& javaName);
     void searchInstalled(JavaInstallList* list);
+    void failDownload(const QString& reason);
     void follow(const Task::Ptr& task);
     QString javaFolder() const;
 
@@ -43,4 +44,7 @@ private:
     Task::Ptr m_currentTask;
     qint64 m_majorIndex = 0;
     QString m_supportedOS;
+    // The first runtime information that failed to download, kept in case no
+    // other major yields a runtime.
+    QString m_versionFailure;
 };

@@ -51,6 +51,7 @@ private:
     // Compares the old manifest with the new one, then continueUpdate.
     void startUpdate(BaseInstance* existing);
     void continueUpdate(BaseInstance* existing);
+    void failInstanceGone();
     // Removes the files the old version left, then downloads the game files.
     void replaceOldFiles();
     void readFetchedOldFiles(QByteArray* reply, const QStringList& ids, BaseInstance* existing);

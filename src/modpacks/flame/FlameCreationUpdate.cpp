@@ -20,15 +20,20 @@ void FlameCreationTask::startUpdate(BaseInstance* existing)
     const QString oldIndexFolder = FS::combinePath(QDir(existing->instanceRoot()).absolutePath(), QStringLiteral("flame"));
     const QString oldManifest = FS::combinePath(oldIndexFolder, QStringLiteral("manifest.json"));
     QPointer<FlameCreationTask> self(this);
-    const auto askThenContinue = [self, existing](const QString& title, const QString& text) {
-        ModpackPrompts::get()->askToContinue(self->m_parent, title, text, self, [self, existing](bool ok) {
+    // The old files are looked up and the question answered while the
+    // instance may go (deleted from the list meanwhile): it is held weakly.
+    const QPointer<BaseInstance> held(existing);
+    const auto askThenContinue = [self, held](const QString& title, const QString& text) {
+        ModpackPrompts::get()->askToContinue(self->m_parent, title, text, self, [self, held](bool ok) {
             // Cancelled while the question was open.
             if (!self || !self->isRunning())
                 return;
-            if (ok)
-                self->continueUpdate(existing);
-            else
+            if (!ok)
                 self->emitAborted();
+            else if (!held)
+                self->failInstanceGone();
+            else
+                self->continueUpdate(held);
         });
     };
     if (!QFileInfo::exists(oldManifest)) {
@@ -63,8 +68,13 @@ void FlameCreationTask::startUpdate(BaseInstance* existing)
     auto handle = FlameAPI().getFiles(ids);
     m_fetchJob = handle.job;
     QByteArray* reply = handle.result;
-    connect(handle.job.get(), &Task::succeeded, this,
-            [this, reply, ids, existing] { readFetchedOldFiles(reply, ids, existing); });
+    connect(handle.job.get(), &Task::succeeded, this, [this, reply, ids, held] {
+        if (!held) {
+            failInstanceGone();
+            return;
+        }
+        readFetchedOldFiles(reply, ids, held);
+    });
     connect(handle.job.get(), &Task::failed, this, [this, askThenContinue](const QString& reason) {
         askThenContinue(tr("Failed to fetch the old files."),
                         tr("We couldn't fetch the old files because: %1. This may cause some of the files to be duplicated. Do you want to continue?")
@@ -120,6 +130,11 @@ void FlameCreationTask::readFetchedOldFiles(QByteArray* reply, const QStringList
         scheduleFileRemoval(oldGameDir, file.targetFolder + QLatin1Char('/') + file.version.fileName, true);
     }
     continueUpdate(existing);
+}
+
+void FlameCreationTask::failInstanceGone()
+{
+    emitFailed(tr("The instance to update was deleted while its update was prepared."));
 }
 
 void FlameCreationTask::continueUpdate(BaseInstance* existing)

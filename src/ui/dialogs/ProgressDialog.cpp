@@ -532,6 +532,10 @@ void ProgressDialog::keyPressEvent(QKeyEvent* event)
 void ProgressDialog::closeEvent(QCloseEvent* event)
 {
     if (m_task && m_task->isRunning()) {
+        // With an abort offered the close button is one more way to it; the
+        // window then goes when the task has ended.
+        if (!ui->skipButton->isHidden())
+            abortIfAllowed();
         event->ignore();
         return;
     }

@@ -282,6 +282,9 @@ void InstallDialog::download()
     connect(task.get(), &Task::failed, this, [failure](const QString& reason) { *failure = reason; });
     auto* progress = new ProgressDialog(this);
     progress->setDownloadCenter(m_services.downloadCenter);
+    // Cancel (or Escape, or the close button) aborts the download, which
+    // removes what it had fetched.
+    progress->setSkipButton(true, tr("Cancel"));
     connect(progress, &ProgressDialog::ended, this, [this, failure](bool succeeded) {
         if (succeeded) {
             accept();

@@ -26,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QStandardItemModel>
 #include <QFontDatabase>
@@ -151,6 +152,38 @@ QWidget* installDialog()
     return dialog;
 }
 
+// A runtime download under way, with its Cancel: the archive's server never
+// answers. The service and the Java folder stay for the rest of the run, as
+// the download window outlives this call.
+QWidget* installDownloading()
+{
+    registerSettings();
+    auto* meta = new MetaServiceFixture;
+    auto* java = new FakeJavaEnvironment;
+    java->dir = meta->path() + QStringLiteral("/java");
+    new JavaEnvironment::Scoped(java);
+    using namespace JavaRuntimeFixture;
+    serve(*meta, "zip", { { 21, QJsonArray{ runtime(archiveUrl(*meta), "java-runtime-delta", QString(40, QLatin1Char('a'))) } } });
+    TestHttpServer::Response silent;
+    silent.stall = true;
+    meta->net.server.setResponse("/runtime.zip", silent);
+    auto* dialog = new Java::InstallDialog(QStringLiteral("21"), nullptr,
+                                           { installedUiServices().java, installedUiServices().meta, installedUiServices().downloadCenter });
+    dialog->show();
+    auto* download = dialog->findChild<QPushButton*>(QStringLiteral("downloadButton"));
+    waitFor([download] { return download && download->isEnabled(); });
+    download->click();
+    QDialog* progress = nullptr;
+    waitFor([dialog, &progress] {
+        for (auto* candidate : dialog->findChildren<QDialog*>()) {
+            if (candidate->isVisible())
+                progress = candidate;
+        }
+        return progress != nullptr;
+    });
+    return progress ? static_cast<QWidget*>(progress) : dialog;
+}
+
 // A stand-in Java typed into the Java step and tested, as a user would.
 void testedJava(QWidget* page)
 {
@@ -248,6 +281,7 @@ const Gallery::AreaRegistrar javaArea("java-settings", [] {
           } },
         { "java-page-installations", [](ThemeManager&) { return javaPageInstallations(); } },
         { "install-dialog", [](ThemeManager&) { return installDialog(); } },
+        { "install-downloading", [](ThemeManager&) { return installDownloading(); } },
     };
 });
 

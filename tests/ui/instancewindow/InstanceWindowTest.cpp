@@ -1,5 +1,9 @@
 #include "InstalledUiServices.h"
 #include "RecordingWindowServices.h"
+#include "FakeServerNameLookup.h"
+#include "RecordingLaunchHook.h"
+#include "TestFiles.h"
+#include "WorldFixtures.h"
 #include "game/GameFixtures.h"
 
 #include "launch/LaunchTask.h"
@@ -9,6 +13,7 @@
 #include "ui/pages/PageContainer.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
@@ -93,6 +98,39 @@ private slots:
         const QString oldTitle = window->windowTitle();
         m_instance->setName("Renamed");
         QCOMPARE(window->windowTitle(), oldTitle);
+        window->close();
+    }
+
+    // Join on the Servers page of the window as the application builds it
+    // (the window, its page provider, the page) reaches the launch hook the
+    // window was handed, with the server as its target.
+    void serversJoinReachesTheHandedLaunchHook()
+    {
+        QVERIFY(TestFiles::write(m_instance->gameRoot() + "/servers.dat",
+                                 WorldFixtures::serversFile({ { "Home", "127.0.0.1:25570" } })));
+        FakeServerNameLookup lookup;
+        ServerNameLookup::Scoped lookupInstalled(&lookup);
+        RecordingLaunchHook installedHook;
+        InstanceLaunchHook::Scoped hookInstalled(&installedHook);
+        RecordingLaunchHook handed;
+        UiServices services = windowServices();
+        services.launchHook = &handed;
+        QPointer<InstanceWindow> window = new InstanceWindow(m_instance.get(), services);
+        window->show();
+        QVERIFY(window->selectPage("servers"));
+        auto* page = dynamic_cast<QWidget*>(window->selectedPage());
+        QVERIFY(page);
+        auto* view = child<QAbstractItemView>(page, "serversView");
+        QTRY_VERIFY_WITH_TIMEOUT(view->model()->rowCount() > 0, 20000);
+        view->selectionModel()->setCurrentIndex(view->model()->index(0, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        auto* join = child<QAction>(page, "actionJoin");
+        QVERIFY(join->isEnabled());
+        join->trigger();
+        QCOMPARE(handed.launches.size(), 1);
+        QCOMPARE(handed.launches.first().target->address, QStringLiteral("127.0.0.1"));
+        QCOMPARE(handed.launches.first().instance, m_instance.get());
+        QVERIFY(installedHook.launches.isEmpty());
         window->close();
     }
 

@@ -7,10 +7,12 @@
 #include "TestFiles.h"
 
 #include "ui/java/InstallDialog.h"
+#include "ui/dialogs/ProgressDialog.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -39,6 +41,16 @@ class InstallDialogTest : public QObject {
                 return boxes.seen.at(i).text;
         }
         return {};
+    }
+
+    // A Java 21 runtime whose archive the server never sends.
+    static void serveSilentRuntime(MetaServiceFixture& meta)
+    {
+        const QUrl url = JavaRuntimeFixture::archiveUrl(meta);
+        JavaRuntimeFixture::serve(meta, "zip", { { 21, QJsonArray{ JavaRuntimeFixture::runtime(url, "java-runtime-delta", QString(40, 'a')) } } });
+        TestHttpServer::Response silent;
+        silent.stall = true;
+        meta.net.server.setResponse("/runtime.zip", silent);
     }
 
     static QStringList texts(const QListWidget* list)
@@ -168,11 +180,7 @@ private slots:
         java.dir = meta.path() + "/java";
         JavaEnvironment::Scoped javaInstalled(&java);
         meta.net.env.timeoutSeconds = 1;
-        const QUrl url = JavaRuntimeFixture::archiveUrl(meta);
-        JavaRuntimeFixture::serve(meta, "zip", { { 21, QJsonArray{ JavaRuntimeFixture::runtime(url, "java-runtime-delta", QString(40, 'a')) } } });
-        TestHttpServer::Response silent;
-        silent.stall = true;
-        meta.net.server.setResponse("/runtime.zip", silent);
+        serveSilentRuntime(meta);
         RecordingJobFailurePrompt prompt;
         Net::JobFailurePrompt::Scoped installed(&prompt);
         Java::InstallDialog dialog("21", nullptr, installServices());
@@ -189,8 +197,53 @@ private slots:
         const QString address = QStringLiteral("127.0.0.1:%1").arg(meta.net.server.port());
         QCOMPARE(prompt.reports.size(), 1);
         QCOMPARE(prompt.reports.first().failures.first().error,
-                 address + " sent nothing for 1 second(s); the transfer was stopped.");
-        QCOMPARE(error, "Java download failed: " + address + " sent nothing for 1 second(s); the transfer was stopped.");
+                 "The transfer of runtime.zip was stopped: " + address + " sent nothing for 1 second(s).");
+        QCOMPARE(error, "Java download failed: The transfer of runtime.zip was stopped: " + address + " sent nothing for 1 second(s).");
+    }
+
+    // The download can be stopped, by its Cancel, Escape or the close
+    // button: it ends without a failure box and leaves nothing behind.
+    void cancelStopsTheDownload_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << "button";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("close button") << "close";
+    }
+    void cancelStopsTheDownload()
+    {
+        QFETCH(QString, how);
+        MetaServiceFixture meta;
+        QVERIFY(meta.ok());
+        FakeJavaEnvironment java;
+        java.dir = meta.path() + "/java";
+        JavaEnvironment::Scoped javaInstalled(&java);
+        serveSilentRuntime(meta);
+        Java::InstallDialog dialog("21", nullptr, installServices());
+        dialog.show();
+        auto* download = dialog.findChild<QPushButton*>("downloadButton");
+        QTRY_VERIFY_WITH_TIMEOUT(download->isEnabled(), 10000);
+        DialogAnswers boxes;
+        boxes.answers["Error"] = QMessageBox::Ok;
+        download->click();
+        QTRY_VERIFY_WITH_TIMEOUT(meta.net.server.requestCount("/runtime.zip") > 0, 10000);
+        QPointer<ProgressDialog> progress = dialog.findChild<ProgressDialog*>();
+        QVERIFY(progress);
+        QTRY_VERIFY(progress->isVisible());
+        auto* cancel = progress->findChild<QPushButton*>("skipButton");
+        QVERIFY(cancel->isVisible());
+        QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+        QVERIFY(cancel->isEnabled());
+        if (how == "button")
+            cancel->click();
+        else if (how == "escape")
+            QTest::keyClick(progress, Qt::Key_Escape);
+        else
+            progress->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!progress, 10000);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!boxes.titles().contains("Error"));
+        QTRY_COMPARE(QDir(java.dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
     }
 
     // What the automatic Java step would refuse to install is not offered.

@@ -335,6 +335,45 @@ private slots:
         }
     }
 
+    // A name longer than those listed at first show (the first instance's
+    // default name, a rename) is shown whole, as the maximum width allows.
+    void pickerFitsNamesGivenLater_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("first instance added") << "added";
+        QTest::newRow("instance renamed") << "renamed";
+    }
+    void pickerFitsNamesGivenLater()
+    {
+        QFETCH(QString, change);
+        Fixture fixture;
+        if (change == "renamed")
+            fixture.library.add("a", "a");
+        MainWindow* window = fixture.open();
+        window->resize(1400, 900);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto* picker = window->findChild<QComboBox*>("quorvaleProfilePicker");
+        QVERIFY(picker->isVisible());
+        const QString name = QStringLiteral("1.21.11 Fabric, the modded survival world");
+        if (change == "renamed") {
+            fixture.library.list->getInstanceById("a")->setName(name);
+        } else {
+            fixture.library.add("a", name);
+            fixture.library.list->loadList();
+        }
+        fixture.select("a");
+        QTRY_COMPARE(picker->currentText(), name);
+        // What a picker sized from this name alone would take.
+        QComboBox fitted;
+        fitted.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        fitted.setFont(picker->font());
+        fitted.setIconSize(picker->iconSize());
+        fitted.addItem(picker->itemIcon(picker->currentIndex()), picker->currentText());
+        const int needed = qMin(fitted.sizeHint().width(), picker->maximumWidth());
+        QTRY_VERIFY2(picker->width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(picker->width()).arg(needed)));
+    }
+
     void selectingStoresTheId()
     {
         Fixture fixture;
