@@ -1,5 +1,6 @@
 #include "tools/SettingsProfiles.h"
 
+#include "core/AtomicSave.h"
 #include "game/MinecraftInstance.h"
 #include "features/FrameTimeReader.h"
 #include "features/Snapshots.h"
@@ -15,7 +16,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -133,16 +133,10 @@ QString applyProfileFiles(const QString& profileDir, const QString& gameRoot, st
         if (QFileInfo(target).isSymLink())
             return QStringLiteral("Options is a symbolic link.");
         QFile source(sourceOptions);
-        QSaveFile save(target);
-        if (!source.open(QIODevice::ReadOnly) || !save.open(QIODevice::WriteOnly))
+        if (!source.open(QIODevice::ReadOnly))
             return QStringLiteral("Cannot read or write options.");
-        const QByteArray bytes = source.readAll();
-        if (save.write(bytes) != bytes.size()) {
-            save.cancelWriting();
-            return QStringLiteral("Cannot save options.");
-        }
-        if (!save.commit())
-            return QStringLiteral("Cannot save options.");
+        if (const auto saved = FS::saveFile(target, source.readAll()); !saved)
+            return QStringLiteral("Cannot save options: ") + saved.error();
     }
     const QFileInfo sourceConfig(profileDir + QStringLiteral("/config"));
     if (isLink(sourceConfig) || sourceConfig.isDir()) {
