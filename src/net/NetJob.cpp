@@ -277,8 +277,10 @@ void NetJob::emitFailed(QString reason)
     bool worthAsking = false;
     for (auto* request : getFailedActions()) {
         // A refused body would come again as it was; an upload the service
-        // refused is its caller's to explain, with the service's reason.
-        if (request->failedItsCheck() || (request->isUpload() && request->replyStatusCode() >= 400))
+        // refused is its caller's to explain, with the service's reason; a
+        // full disk is no network error.
+        if (request->failedItsCheck() || request->failedForFullDisk() ||
+            (request->isUpload() && request->replyStatusCode() >= 400))
             continue;
         const auto error = request->error();
         if (error != QNetworkReply::HostNotFoundError && error != QNetworkReply::NetworkSessionFailedError)

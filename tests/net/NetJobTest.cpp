@@ -1,4 +1,5 @@
 #include "CountingNetwork.h"
+#include "FullDisk.h"
 #include "RecordingJobFailurePrompt.h"
 #include "TestEnv.h"
 #include "TestFiles.h"
@@ -445,6 +446,49 @@ private slots:
             QCOMPARE(failed.first().first().toString(), reason);
         if (kind == "size")
             QVERIFY(!QFileInfo::exists(folder.filePath("mod.jar")));
+    }
+
+    // A full disk is no network error: the download fails on its first try,
+    // says the disk is full, asks nothing, and the old file stays.
+    void fullDiskFailsAtOnceAndSaysSo_data()
+    {
+        QTest::addColumn<QByteArray>("old");
+        QTest::addColumn<int>("bodySize");
+        QTest::newRow("new file") << QByteArray() << 1000;
+        QTest::newRow("over a file") << QByteArray("old jar") << 1000;
+        QTest::newRow("body in many chunks") << QByteArray("old jar") << (3 << 20);
+    }
+
+    void fullDiskFailsAtOnceAndSaysSo()
+    {
+        QFETCH(QByteArray, old);
+        QFETCH(int, bodySize);
+        RecordingJobFailurePrompt prompt;
+        Net::JobFailurePrompt::install(&prompt);
+        env->retryLimit = 2;
+        server->setResponse("/mod.jar", Response::ok(QByteArray(bodySize, 'j')));
+        QTemporaryDir folder;
+        const QString target = folder.filePath("mod.jar");
+        if (!old.isEmpty())
+            QVERIFY(TestFiles::write(target, old));
+        NetJob job("mods", nam);
+        job.addNetAction(Request::makeFile(server->url("/mod.jar"), target));
+        QSignalSpy failed(&job, &Task::failed);
+        {
+            FullDisk full;
+            QVERIFY(full.active());
+            job.start();
+            QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 15000);
+        }
+        const QString reason = failed.first().first().toString();
+        QVERIFY2(reason.startsWith("The disk is full: "), qPrintable(reason));
+        QVERIFY2(reason.contains(target), qPrintable(reason));
+        QCOMPARE(server->requestCount("/mod.jar"), 1);
+        QCOMPARE(prompt.reports.size(), 0);
+        QCOMPARE(QFileInfo::exists(target), !old.isEmpty());
+        if (!old.isEmpty())
+            QCOMPARE(TestFiles::read(target), old);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), old.isEmpty() ? 0 : 1);
     }
 
     // A server that never answers: the last reason says how often it was tried.
