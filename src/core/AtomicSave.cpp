@@ -66,6 +66,11 @@ QString diskFullText(const QString& subject, int errnum)
            QLatin1Char(')');
 }
 
+bool saysDiskFull(const QString& reason)
+{
+    return reason.startsWith(QLatin1String("The disk is full: "));
+}
+
 std::expected<void, QString> saveFile(const QString& path, const QByteArray& data, const SaveOptions& options)
 {
     // Unbuffered, and written through the descriptor below: nothing is left

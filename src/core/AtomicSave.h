@@ -29,5 +29,7 @@ std::expected<void, QString> saveFile(const QString& path, const QByteArray& dat
 bool isDiskFull(int errnum);
 // "The disk is full: <subject> (<cause>)".
 QString diskFullText(const QString& subject, int errnum);
+// Whether a failure's words are those of diskFullText.
+bool saysDiskFull(const QString& reason);
 
 }  // namespace FS
