@@ -1,6 +1,7 @@
 #include "tools/SettingsProfiles.h"
 
 #include "core/AtomicSave.h"
+#include "core/FileSystem.h"
 #include "game/MinecraftInstance.h"
 #include "features/FrameTimeReader.h"
 #include "features/Snapshots.h"
@@ -204,11 +205,11 @@ void importFrameTimeFile(QWidget* parent, MinecraftInstance* instance, QPlainTex
                 }
                 const QString record = benchmarkRecord(QFileInfo(path).fileName(), *stats);
                 view->appendPlainText(record);
-                const QString folder = instanceRoot + QStringLiteral("/.quorvale");
-                QDir().mkpath(folder);
-                QFile results(folder + QStringLiteral("/benchmarks.txt"));
-                if (results.open(QIODevice::WriteOnly | QIODevice::Append))
-                    results.write(record.toUtf8());
+                // Through the save path: a full disk keeps the old records whole.
+                if (const auto added = FS::appendSafe(instanceRoot + QStringLiteral("/.quorvale/benchmarks.txt"),
+                                                      record.toUtf8());
+                    !added)
+                    qWarning().noquote() << added.error();
             });
 }
 
