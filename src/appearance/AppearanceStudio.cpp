@@ -273,8 +273,10 @@ void AppearanceStudio::exportTheme()
             if (path.isEmpty())
                 return;
             const QByteArray text = QJsonDocument(theme).toJson(QJsonDocument::Indented);
-            if (const auto saved = FS::saveFile(path, text); !saved)
-                warn(QStringLiteral("Export failed"), QStringLiteral("Could not save the theme file: ") + saved.error());
+            if (const auto saved = FS::saveFile(path, text); !saved) {
+                qWarning().noquote() << saved.error();
+                warn(QStringLiteral("Export failed"), QStringLiteral("Could not save the theme file."));
+            }
         });
 }
 
