@@ -136,8 +136,10 @@ QString applyProfileFiles(const QString& profileDir, const QString& gameRoot, st
         QFile source(sourceOptions);
         if (!source.open(QIODevice::ReadOnly))
             return QStringLiteral("Cannot read or write options.");
-        if (const auto saved = FS::saveFile(target, source.readAll()); !saved)
-            return QStringLiteral("Cannot save options: ") + saved.error();
+        if (const auto saved = FS::saveFile(target, source.readAll()); !saved) {
+            qWarning().noquote() << saved.error();
+            return FS::saysDiskFull(saved.error()) ? saved.error() : QStringLiteral("Cannot save options.");
+        }
     }
     const QFileInfo sourceConfig(profileDir + QStringLiteral("/config"));
     if (isLink(sourceConfig) || sourceConfig.isDir()) {
