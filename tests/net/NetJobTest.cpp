@@ -491,6 +491,32 @@ private slots:
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), old.isEmpty() ? 0 : 1);
     }
 
+    // Once one file found the disk full, the files still queued are not
+    // fetched: they could not be saved either.
+    void fullDiskStopsTheQueue()
+    {
+        env->concurrent = 1;
+        server->setResponse("/f", Response::ok(QByteArray(1000, 'f')));
+        QTemporaryDir folder;
+        NetJob job("mods", nam);
+        job.setAskRetry(false);
+        for (int i = 0; i < 10; ++i)
+            job.addNetAction(Request::makeFile(server->url("/f"), folder.filePath(QString("mod%1.jar").arg(i))));
+        QSignalSpy failed(&job, &Task::failed);
+        {
+            FullDisk full;
+            QVERIFY(full.active());
+            job.start();
+            QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 15000);
+        }
+        const QString reason = failed.first().first().toString();
+        QVERIFY2(reason.startsWith("The disk is full: " + folder.filePath("mod")), qPrintable(reason));
+        // A transfer that ended gives its slot to the next one while its file
+        // is still being saved (up to four such), so up to five may be under
+        // way when the first failure comes; none is taken after it.
+        QVERIFY2(server->requestCount("/f") <= 5, qPrintable(QString::number(server->requestCount("/f"))));
+    }
+
     // A server that never answers: the last reason says how often it was tried.
     void silentServerSaysHowOftenItWasTried()
     {
