@@ -45,6 +45,20 @@ void countDebugLines(QtMsgType type, const QMessageLogContext& context, const QS
         ++g_debugLines[QString::fromLatin1(context.category)];
 }
 
+// Runs the job while the disk is full; its failure's reason (empty when it
+// did not fail).
+QString failedOnAFullDisk(NetJob& job)
+{
+    QSignalSpy failed(&job, &Task::failed);
+    FullDisk full;
+    if (!full.active())
+        return {};
+    job.start();
+    if (failed.isEmpty() && !failed.wait(15000))
+        return {};
+    return failed.first().first().toString();
+}
+
 int debugLinesOfJob(QNetworkAccessManager* nam, TestHttpServer& server, int requests)
 {
     g_debugLines.clear();
@@ -473,14 +487,7 @@ private slots:
             QVERIFY(TestFiles::write(target, old));
         NetJob job("mods", nam);
         job.addNetAction(Request::makeFile(server->url("/mod.jar"), target));
-        QSignalSpy failed(&job, &Task::failed);
-        {
-            FullDisk full;
-            QVERIFY(full.active());
-            job.start();
-            QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 15000);
-        }
-        const QString reason = failed.first().first().toString();
+        const QString reason = failedOnAFullDisk(job);
         QVERIFY2(reason.startsWith("The disk is full: "), qPrintable(reason));
         QVERIFY2(reason.contains(target), qPrintable(reason));
         QCOMPARE(server->requestCount("/mod.jar"), 1);
@@ -502,14 +509,7 @@ private slots:
         job.setAskRetry(false);
         for (int i = 0; i < 10; ++i)
             job.addNetAction(Request::makeFile(server->url("/f"), folder.filePath(QString("mod%1.jar").arg(i))));
-        QSignalSpy failed(&job, &Task::failed);
-        {
-            FullDisk full;
-            QVERIFY(full.active());
-            job.start();
-            QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 15000);
-        }
-        const QString reason = failed.first().first().toString();
+        const QString reason = failedOnAFullDisk(job);
         QVERIFY2(reason.startsWith("The disk is full: " + folder.filePath("mod")), qPrintable(reason));
         // A transfer that ended gives its slot to the next one while its file
         // is still being saved (up to four such), so up to five may be under
