@@ -1,7 +1,6 @@
 #include "core/DesktopShortcut.h"
 
 #include "core/AtomicSave.h"
-
 #include "core/FileSystem.h"
 
 #include <QDebug>

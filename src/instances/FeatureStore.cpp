@@ -1,7 +1,6 @@
 #include "instances/FeatureStore.h"
 
 #include "core/AtomicSave.h"
-
 #include "core/FileParseCache.h"
 #include "core/FileSystem.h"
 #include "core/StaleTempFiles.h"

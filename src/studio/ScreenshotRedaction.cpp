@@ -2,7 +2,6 @@
 
 #include "core/AtomicSave.h"
 
-
 #include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>

@@ -1,7 +1,6 @@
 #include "studio/SupportBundle.h"
 
 #include "core/AtomicSave.h"
-
 #include "features/Redaction.h"
 #include "studio/StudioKit.h"
 

@@ -1,7 +1,6 @@
 #include "studio/WorldTools.h"
 
 #include "core/AtomicSave.h"
-
 #include "core/DesktopShortcut.h"
 #include "instances/BaseInstance.h"
 

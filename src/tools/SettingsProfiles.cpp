@@ -10,6 +10,7 @@
 #include "ui/FileChooser.h"
 #include "ui/dialogs/GuardedDialog.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,7 @@
 #include "content/worlds/World.h"
 
-#include "core/AtomicSave.h"
-
 #include "content/ContentArchive.h"
+#include "core/AtomicSave.h"
 #include "core/FileSystem.h"
 #include "core/GZip.h"
 #include "core/archives/ArchiveExtraction.h"

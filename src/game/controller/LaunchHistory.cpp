@@ -1,9 +1,9 @@
 #include "game/controller/LaunchHistory.h"
 
 #include "core/AtomicSave.h"
-
 #include "instances/FeatureStore.h"
 
+#include <QDebug>
 #include <QDir>
 
 namespace LaunchHistory {
