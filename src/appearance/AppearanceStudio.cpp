@@ -3,6 +3,7 @@
 #include "appearance/Appearance.h"
 #include "appearance/HeightForWidth.h"
 #include "appearance/StudioChoosers.h"
+#include "core/AtomicSave.h"
 #include "windoweffects/KWindowEffects.h"
 
 #include <QCheckBox>
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSlider>
@@ -273,9 +273,10 @@ void AppearanceStudio::exportTheme()
             if (path.isEmpty())
                 return;
             const QByteArray text = QJsonDocument(theme).toJson(QJsonDocument::Indented);
-            QSaveFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+            if (const auto saved = FS::saveFile(path, text); !saved) {
+                qWarning().noquote() << saved.error();
                 warn(QStringLiteral("Export failed"), QStringLiteral("Could not save the theme file."));
+            }
         });
 }
 

@@ -1,5 +1,7 @@
 #include "appearance/Appearance.h"
 
+#include "core/AtomicSave.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
@@ -180,13 +182,12 @@ QString shapeFile(const char* shape, const QColor& color)
     for (const auto& [name, body] : shapes) {
         if (qstrcmp(name, shape) != 0)
             continue;
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return {};
-        file.write(QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">%1</svg>)")
-                       .arg(QString::fromLatin1(body).arg(color.name()))
-                       .toUtf8());
-        return path;
+        // Kept as long as it exists: a short file would stay broken.
+        const auto saved = FS::saveFile(
+            path, QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">%1</svg>)")
+                      .arg(QString::fromLatin1(body).arg(color.name()))
+                      .toUtf8());
+        return saved ? path : QString();
     }
     return {};
 }

@@ -1,7 +1,7 @@
 #include "core/DesktopShortcut.h"
 
+#include "core/AtomicSave.h"
 #include "core/FileSystem.h"
-#include "core/KvSaveFile.h"
 
 #include <QDebug>
 #include <QFile>
@@ -145,13 +145,8 @@ QString createShortcut(QString destination, const QString& target, const QString
 
     // Written whole through a save file, so a failed write keeps any earlier
     // shortcut at that path intact.
-    KvSaveFile file(destination);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        qWarning() << "Failed to open file" << file.fileName() << "for writing:" << file.errorString();
-        return {};
-    }
-    if (file.write(content) != content.size() || !file.commit()) {
-        qWarning() << "Failed to write file" << destination << ":" << file.errorString();
+    if (const auto saved = saveFile(destination, content); !saved) {
+        qWarning().noquote() << saved.error();
         return {};
     }
 

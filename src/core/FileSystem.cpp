@@ -1,7 +1,7 @@
 #include "core/FileSystem.h"
 
 #include "core/DirListing.h"
-#include "core/KvSaveFile.h"
+#include "core/AtomicSave.h"
 #include "core/Sandbox.h"
 #include "core/TrashPortal.h"
 
@@ -316,32 +316,11 @@ std::expected<void, QString> makePath(const QDir& folder)
                            folder.absolutePath() + QLatin1Char(')'));
 }
 
-namespace {
-
-std::expected<void, QString> writeAtomically(const QString& path, const QByteArray& data)
-{
-    // On Linux the save file writes an unnamed file (O_TMPFILE) and links it
-    // into place, so a process killed half-way leaves nothing beside the target.
-    KvSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return std::unexpected(QStringLiteral("Couldn't open ") + path + QStringLiteral(" for writing: ") +
-                               file.errorString());
-    if (file.write(data) != data.size())
-        return std::unexpected(QStringLiteral("Error writing data to ") + path + QStringLiteral(": ") +
-                               file.errorString());
-    if (!file.commit())
-        return std::unexpected(QStringLiteral("Error while committing data to ") + path + QStringLiteral(": ") +
-                               file.errorString());
-    return {};
-}
-
-}  // namespace
-
 std::expected<void, QString> write(const QString& path, const QByteArray& data)
 {
     if (auto made = makePath(QFileInfo(path).dir()); !made)
         return made;
-    return writeAtomically(path, data);
+    return saveFile(path, data);
 }
 
 std::expected<void, QString> appendSafe(const QString& path, const QByteArray& data)
@@ -350,7 +329,7 @@ std::expected<void, QString> appendSafe(const QString& path, const QByteArray& d
         return made;
     QByteArray content = read(path).value_or(QByteArray());
     content.append(data);
-    return writeAtomically(path, content);
+    return saveFile(path, content);
 }
 
 std::expected<void, QString> append(const QString& path, const QByteArray& data)

@@ -1,5 +1,7 @@
 #include "features/Snapshots.h"
 
+#include "core/AtomicSave.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -22,25 +24,28 @@ bool isLink(const QFileInfo& info)
     return info.isSymLink() || info.isShortcut() || info.isJunction();
 }
 
-// One file, refused when the target exists. The kernel copies the data
-// (copy_file_range, which may share blocks on file systems that can), with a
-// plain read and write loop where it cannot.
-bool copyFile(const QString& from, const QString& to)
+// One file, refused when the target exists: 0, or the error number of the
+// step that failed. The kernel copies the data (copy_file_range, which may
+// share blocks on file systems that can), with a plain read and write loop
+// where it cannot.
+int copyFile(const QString& from, const QString& to)
 {
     const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
-        return false;
+        return errno;
     struct stat info {};
     if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(in);
-        return false;
+        return EINVAL;
     }
     const QByteArray target = QFile::encodeName(to);
     const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 07777);
     if (out < 0) {
+        const int failure = errno;
         ::close(in);
-        return false;
+        return failure;
     }
+    int failure = 0;
     bool ok = true;
     bool kernelCopy = true;
     for (;;) {
@@ -56,6 +61,7 @@ bool copyFile(const QString& from, const QString& to)
                 kernelCopy = false;
                 continue;
             }
+            failure = errno;
             ok = false;
             break;
         }
@@ -66,25 +72,30 @@ bool copyFile(const QString& from, const QString& to)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
+            failure = errno;
             ok = false;
             break;
         }
         for (ssize_t done = 0; done < got && ok;) {
             const ssize_t put = ::write(out, buffer + done, size_t(got - done));
-            if (put < 0 && errno != EINTR)
+            if (put < 0 && errno != EINTR) {
+                failure = errno;
                 ok = false;
-            else if (put > 0)
+            } else if (put > 0) {
                 done += put;
+            }
         }
         if (!ok)
             break;
     }
     ::close(in);
-    if (::close(out) != 0)
+    if (::close(out) != 0 && ok) {
+        failure = errno;
         ok = false;
+    }
     if (!ok)
         ::unlink(target.constData());
-    return ok;
+    return ok ? 0 : (failure != 0 ? failure : EIO);
 }
 
 QString snapshotName()
@@ -113,6 +124,16 @@ QString copyCancelled()
     return QStringLiteral("Cancelled.");
 }
 
+QString copySnapshotFile(const QString& from, const QString& to, const QString& name, const QString& otherwise)
+{
+    const int failure = copyFile(from, to);
+    if (failure == 0)
+        return {};
+    if (FS::isDiskFull(failure))
+        return FS::diskFullText(name + QStringLiteral(" could not be copied"), failure);
+    return otherwise;
+}
+
 QString copyDirectory(const QString& source, const QString& target, std::stop_token stop)
 {
     const QFileInfo sourceInfo(source);
@@ -134,8 +155,10 @@ QString copyDirectory(const QString& source, const QString& target, std::stop_to
         if (entry.isDir()) {
             if (const QString error = copyDirectory(entry.filePath(), to, stop); !error.isEmpty())
                 return error;
-        } else if (!copyFile(entry.filePath(), to)) {
-            return QStringLiteral("Cannot copy ") + entry.fileName();
+        } else if (QString error = copySnapshotFile(entry.filePath(), to, entry.fileName(),
+                                                 QStringLiteral("Cannot copy ") + entry.fileName());
+                   !error.isEmpty()) {
+            return error;
         }
     }
     return {};
@@ -179,8 +202,8 @@ QString createSnapshot(const QString& gameRoot, const QString& backupsDir, std::
             error = QStringLiteral("Snapshot entry is a symbolic link: ") + entry;
         else if (source.isDir())
             error = copyDirectory(source.filePath(), destination, stop);
-        else if (!copyFile(source.filePath(), destination))
-            error = QStringLiteral("Cannot copy ") + entry;
+        else
+            error = copySnapshotFile(source.filePath(), destination, entry, QStringLiteral("Cannot copy ") + entry);
         if (!error.isEmpty()) {
             QDir(staging).removeRecursively();
             return error;
@@ -192,17 +215,11 @@ QString createSnapshot(const QString& gameRoot, const QString& backupsDir, std::
         { QStringLiteral("loader"), QStringLiteral("fabric") },
         { QStringLiteral("minecraft"), QStringLiteral("1.21.11") },
     };
-    const QByteArray bytes = QJsonDocument(manifest).toJson(QJsonDocument::Indented);
-    QFile file(staging + QStringLiteral("/snapshot.json"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QStringLiteral("Cannot write snapshot manifest.");
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    // Readers list a ".partial" folder by its manifest, so a short one goes.
-    if (!written || file.error() != QFileDevice::NoError) {
-        file.remove();
-        return QStringLiteral("Cannot write snapshot manifest.");
-    }
+    // Readers list a ".partial" folder by its manifest: it appears whole or not at all.
+    const auto saved =
+        FS::saveFile(staging + QStringLiteral("/snapshot.json"), QJsonDocument(manifest).toJson(QJsonDocument::Indented));
+    if (!saved)
+        return FS::saysDiskFull(saved.error()) ? saved.error() : QStringLiteral("Cannot write snapshot manifest.");
     if (!QDir().rename(staging, backupsDir + QLatin1Char('/') + name))
         return QStringLiteral("Cannot finish snapshot.");
     return {};

@@ -30,6 +30,11 @@ void removeAbandonedSnapshots(const QString& backupsDir);
 // through stop ends it before the next entry with copyCancelled().
 QString copyDirectory(const QString& source, const QString& target, std::stop_token stop = {});
 
+// Copies one regular file to a new path (refused when it exists); empty on
+// success, else the reason: "The disk is full: <name> could not be copied
+// (...)" when there was no room, else otherwise. A failed copy leaves no file.
+QString copySnapshotFile(const QString& from, const QString& to, const QString& name, const QString& otherwise);
+
 // The reason a copy gives when it was asked to stop: "Cancelled.".
 QString copyCancelled();
 

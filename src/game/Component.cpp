@@ -1,5 +1,6 @@
 #include "game/Component.h"
 
+#include "core/AtomicSave.h"
 #include "core/FileSystem.h"
 #include "game/MetadataAccess.h"
 #include "game/ModLoaderTable.h"
@@ -9,7 +10,6 @@
 #include "meta/MetaVersionList.h"
 #include "meta/VersionFileFormat.h"
 
-#include <QSaveFile>
 
 namespace {
 
@@ -185,15 +185,13 @@ bool Component::customize()
     const QString path = getFilename();
     if (path.isEmpty() || !FS::ensureFilePathExists(path))
         return false;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
     const auto current = getVersionFile();
     if (!current)
         return false;
-    out.write(versionFileToJson(current).toJson(QJsonDocument::Indented));
-    if (!out.commit())
+    if (const auto saved = FS::saveFile(path, versionFileToJson(current).toJson(QJsonDocument::Indented)); !saved) {
+        qWarning().noquote() << saved.error();
         return false;
+    }
     file = current;
     metaVersion.reset();
     emit dataChanged();

@@ -1,6 +1,7 @@
 // Reading and writing the component list file "vrk-pack.json".
 #include "game/PackProfile.h"
 
+#include "core/AtomicSave.h"
 #include "core/Json.h"
 #include "core/StaleTempFiles.h"
 #include "game/MinecraftInstance.h"
@@ -13,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 
@@ -123,12 +123,12 @@ std::expected<void, QString> PackProfile::load()
     }
     endResetModel();
     d->loaded = true;
+    d->savedRoot = *root;
     return {};
 }
 
 bool PackProfile::save_internal()
 {
-    qDebug() << qUtf8Printable(logPrefix()) << "Component list save performed now";
     const auto componentToJson = [](const Component& component) {
         QJsonObject object;
         object.insert("uid", component.uid);
@@ -157,24 +157,20 @@ bool PackProfile::save_internal()
     QJsonObject root;
     root.insert("formatVersion", 1);
     root.insert("components", components);
-    const QByteArray data = QJsonDocument(root).toJson(QJsonDocument::Indented);
-
     const QString path = componentsFilePath();
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        qCCritical(instanceProfileLogC) << "Couldn't open" << path << "for writing:" << out.errorString();
+    // The resolution at every start marks the list changed; writing the same
+    // again would only risk the file.
+    if (root == d->savedRoot && QFileInfo::exists(path)) {
+        d->dirty = false;
+        return true;
+    }
+    qDebug() << qUtf8Printable(logPrefix()) << "Component list save performed now";
+    const QByteArray data = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    if (const auto saved = FS::saveFile(path, data); !saved) {
+        qCCritical(instanceProfileLogC).noquote() << saved.error();
         return false;
     }
-    if (out.write(data) != data.size()) {
-        qCCritical(instanceProfileLogC) << "Couldn't write all the data into" << path << "because:"
-                                        << out.errorString();
-        out.cancelWriting();
-        return false;
-    }
-    if (!out.commit()) {
-        qCCritical(instanceProfileLogC) << "Couldn't save" << path << "because:" << out.errorString();
-        return false;
-    }
+    d->savedRoot = root;
     d->dirty = false;
     return true;
 }

@@ -2,6 +2,7 @@
 // and removing components with their own files.
 #include "game/PackProfile.h"
 
+#include "core/AtomicSave.h"
 #include "core/FileSystem.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile_p.h"
@@ -12,16 +13,13 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUuid>
 
 bool PackProfile::writePatchFile(const QString& path, const VersionFile::Ptr& file) const
 {
-    QSaveFile out(path);
-    const QByteArray data = versionFileToJson(file).toJson(QJsonDocument::Indented);
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
-        qCCritical(instanceProfileLogC)
-            << qUtf8Printable(logPrefix()) << "Error opening" << path << "for writing:" << out.errorString();
+    const auto saved = FS::saveFile(path, versionFileToJson(file).toJson(QJsonDocument::Indented));
+    if (!saved) {
+        qCCritical(instanceProfileLogC) << qUtf8Printable(logPrefix()) << qUtf8Printable(saved.error());
         return false;
     }
     return true;

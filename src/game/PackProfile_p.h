@@ -4,6 +4,7 @@
 #include "game/Component.h"
 #include "game/ComponentUpdateTask.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -20,6 +21,8 @@ struct PackProfileData {
     QList<ComponentPtr> components;
     QMap<QString, ComponentPtr> uidIndex;
     bool dirty = false;
+    // What the file held when read or last written; a save of the same is skipped.
+    QJsonObject savedRoot;
     QTimer saveTimer;
     shared_qobject_ptr<ComponentUpdateTask> updateTask;
     // Why the last update task failed; empty after a success.

@@ -1,8 +1,8 @@
 #include "instances/FeatureStore.h"
 
+#include "core/AtomicSave.h"
 #include "core/FileParseCache.h"
 #include "core/FileSystem.h"
-#include "core/KvSaveFile.h"
 #include "core/StaleTempFiles.h"
 
 #include <QDateTime>
@@ -73,22 +73,15 @@ bool FeatureStore::write(const QString& instanceRoot, const QJsonObject& store)
 {
     if (!QDir().mkpath(storeFolder(instanceRoot)))
         return false;
-    KvSaveFile file(filePath(instanceRoot));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // The temporary file takes the final mode before any content reaches it.
-    if (!file.setPermissions(ownerReadWrite)) {
-        file.cancelWriting();
-        return false;
-    }
     const QByteArray data = QJsonDocument(store).toJson(QJsonDocument::Indented);
     // A file the next load would refuse is not written.
-    if (data.size() > maxFileSize || file.write(data) != data.size()) {
-        file.cancelWriting();
+    if (data.size() > maxFileSize)
+        return false;
+    // The temporary file takes the final mode before any content reaches it.
+    if (const auto saved = FS::saveFile(filePath(instanceRoot), data, { .permissions = ownerReadWrite }); !saved) {
+        qWarning().noquote() << saved.error();
         return false;
     }
-    if (!file.commit())
-        return false;
     FileParseCacheBase::forgetFile(filePath(instanceRoot));
     return true;
 }

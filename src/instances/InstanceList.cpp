@@ -220,8 +220,12 @@ void InstanceList::migratePlayTime()
         if (instance->countsTowardGlobalPlayTime())
             sum += instance->totalTimePlayed();
     }
-    playTime->set("TotalPlayTime", playTime->get("TotalPlayTime").toLongLong() + sum);
+    // One save for both values, and none for a total that stays the same.
+    playTime->suspendSave();
+    if (sum != 0)
+        playTime->set("TotalPlayTime", playTime->get("TotalPlayTime").toLongLong() + sum);
     playTime->set("TotalPlayTimeMigrated", true);
+    playTime->resumeSave();
     qDebug() << "Migrated" << sum << "seconds of existing instance playtime into global TotalPlayTime.";
 }
 

@@ -2,6 +2,7 @@
 
 #include "buildconfig/BuildConfig.h"
 #include "core/DesktopShortcut.h"
+#include "core/AtomicSave.h"
 #include "core/FileSystem.h"
 #include "instances/BaseInstance.h"
 #include "instances/IconList.h"
@@ -9,6 +10,7 @@
 #include "instances/InstanceServices.h"
 #include "instances/ShortcutServices.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -67,19 +69,18 @@ bool createShortcut(const ShortcutRequest& request, const QString& filePath)
         if (!iconExisted)
             QFile::remove(iconPath);
     };
-    QFile iconFile(iconPath);
-    if (!iconFile.open(QIODevice::WriteOnly)) {
-        services->critical(request.parent, tr("Failed to create icon for shortcut: %1").arg(iconFile.errorString()));
-        return false;
-    }
     QPixmap pixmap = icon.pixmap(QSize(64, 64), QIcon::Normal, QIcon::Off);
     if (!pixmap.isNull() && pixmap.size() != QSize(64, 64))
         pixmap = pixmap.scaled(64, 64, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const bool saved = !pixmap.isNull() && pixmap.save(&iconFile, "PNG");
-    iconFile.close();
-    if (!saved) {
-        dropNewIcon();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (pixmap.isNull() || !pixmap.save(&buffer, "PNG")) {
         services->critical(request.parent, tr("Failed to create icon for shortcut."));
+        return false;
+    }
+    if (const auto saved = FS::saveFile(iconPath, png); !saved) {
+        services->critical(request.parent, tr("Failed to create icon for shortcut: %1").arg(saved.error()));
         return false;
     }
 

@@ -1,5 +1,6 @@
 #include "meta/VersionFileFormat.h"
 
+#include "core/AtomicSave.h"
 #include "core/Json.h"
 #include "java/JavaMetadata.h"
 #include "meta/GameVersionFormat.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUuid>
 
 namespace {
@@ -423,16 +423,8 @@ VersionFile::Ptr loadVersionFile(const QFileInfo& fileInfo, bool requireOrder)
 
 bool saveVersionFile(const QJsonDocument& document, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning() << "Couldn't open" << path << "for writing:" << file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    file.write(document.toJson(QJsonDocument::Indented));
-    if (!file.commit()) {
-        qWarning() << "Couldn't save" << path << "error:" << file.errorString();
-        return false;
-    }
-    return true;
+    const auto saved = FS::saveFile(path, document.toJson(QJsonDocument::Indented));
+    if (!saved)
+        qWarning().noquote() << saved.error();
+    return saved.has_value();
 }

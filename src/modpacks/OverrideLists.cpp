@@ -33,12 +33,7 @@ void writeOverrideList(const QString& name, const QString& parentFolder, const Q
     const QString listPath = FS::combinePath(parentFolder, name + QStringLiteral(".txt"));
     if (QFileInfo::exists(listPath))
         FS::deletePath(listPath);
-    FS::ensureFilePathExists(listPath);
-    QFile file(listPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning() << "Failed to open file" << file.fileName() << "for writing:" << file.errorString();
-        return;
-    }
+    QByteArray text;
     QStringList files;
     listFiles(QDir(overrideFolder), overrideFolder, files);
     for (const QString& relative : std::as_const(files)) {
@@ -47,10 +42,10 @@ void writeOverrideList(const QString& name, const QString& parentFolder, const Q
             qWarning() << "Leaving" << relative << "out of the override list: its name holds a line break";
             continue;
         }
-        file.write(relative.toUtf8());
-        file.write("\n");
+        text += relative.toUtf8() + '\n';
     }
-    file.close();
+    if (const auto saved = FS::write(listPath, text); !saved)
+        qWarning().noquote() << saved.error();
 }
 
 QStringList readOverrideList(const QString& name, const QString& parentFolder)

@@ -99,11 +99,13 @@ bool DownloadSaveFile::openTemporary()
         // Unbuffered: the sink hands over whole chunks, which go straight to
         // the file instead of through another copy in QFile's buffer.
         const auto mode = QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered;
+        errno = 0;
         const bool opened = m_targetExisted ? open(mode, QFile::ReadOwner | QFile::WriteOwner) : open(mode);
         if (opened) {
             m_pending = true;
             return true;
         }
+        m_errno = errno;
         if (!exists())
             return false;
     }
@@ -156,6 +158,7 @@ bool DownloadSaveFile::commitUnnamed()
     }
     if (code != 0) {
         cancelWriting();
+        m_errno = code;
         setErrorString(QString::fromLocal8Bit(std::strerror(code)));
         return false;
     }
@@ -216,11 +219,21 @@ bool DownloadSaveFile::commit()
     if (std::rename(QFile::encodeName(fileName()).constData(), QFile::encodeName(m_target).constData()) != 0) {
         const int code = errno;
         cancelWriting();
+        m_errno = code;
         setErrorString(QString::fromLocal8Bit(std::strerror(code)));
         return false;
     }
     m_pending = false;
     return true;
+}
+
+qint64 DownloadSaveFile::writeData(const char* data, qint64 length)
+{
+    errno = 0;
+    const qint64 written = QFile::writeData(data, length);
+    if (written < length)
+        m_errno = errno;
+    return written;
 }
 
 void DownloadSaveFile::cancelWriting()

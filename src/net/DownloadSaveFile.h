@@ -36,6 +36,12 @@ public:
     bool targetExisted() const { return m_targetExisted; }
     // Whether the body is being written into a file without a name.
     bool isUnnamed() const { return m_unnamed; }
+    // The system's error number of the last failed write, open or commit
+    // (0: none), so a full disk can be told from other failures.
+    int lastErrno() const { return m_errno; }
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override;
 
 private:
     bool openUnnamed();
@@ -47,6 +53,7 @@ private:
     QString m_registeredPath;
     bool m_pending = false;
     bool m_unnamed = false;
+    int m_errno = 0;
 };
 
 }  // namespace Net

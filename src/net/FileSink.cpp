@@ -1,5 +1,6 @@
 #include "net/FileSink.h"
 
+#include "core/AtomicSave.h"
 #include "core/FileSystem.h"
 #include "net/DownloadSaveFile.h"
 #include "net/NetLogging.h"
@@ -66,6 +67,20 @@ struct FileSink::Pipe {
     // the end takes one hand-over and one answer. Holds the failure of the
     // length check made when the reply ended, or nothing.
     std::optional<QString> finish;  // under queueLock
+    // Set when a step failed for a full disk; shared with the sink, which
+    // outlives its pipes.
+    std::shared_ptr<std::atomic<bool>> diskFull;
+
+    // The words for a failed step of the file: a full disk is said as such.
+    QString fileFailure(const QString& otherwise)
+    {
+        const int errnum = outputFile ? outputFile->lastErrno() : 0;
+        if (!FS::isDiskFull(errnum))
+            return otherwise;
+        if (diskFull)
+            diskFull->store(true);
+        return FS::diskFullText(target + QStringLiteral(" could not be written"), errnum);
+    }
 
     // Creates the temporary file once; the failure's text, or empty. Call with workLock held.
     QString open()
@@ -85,7 +100,8 @@ struct FileSink::Pipe {
         // Resolved again: the target may be a link that only resolves now.
         outputFile = std::make_unique<DownloadSaveFile>(target);
         if (!outputFile->openTemporary()) {
-            const QString error = QStringLiteral("Could not open %1 for writing: %2").arg(target, outputFile->errorString());
+            const QString error = fileFailure(
+                QStringLiteral("Could not open %1 for writing: %2").arg(target, outputFile->errorString()));
             outputFile.reset();
             return error;
         }
@@ -102,7 +118,8 @@ struct FileSink::Pipe {
             return failed;
         QString error;
         if (!outputFile->commit()) {
-            error = QStringLiteral("Failed to commit changes to %1: %2").arg(target, outputFile->errorString());
+            error = fileFailure(
+                QStringLiteral("Failed to commit changes to %1: %2").arg(target, outputFile->errorString()));
             outputFile->cancelWriting();
         }
         outputFile.reset();
@@ -195,10 +212,11 @@ struct FileSink::Pipe {
                         for (const auto& validator : pipe->validators)
                             validator->write(chunk);
                         if (pipe->outputFile->write(chunk) != chunk.size()) {
-                            failure = QStringLiteral("Failed writing into %1: %2")
-                                          .arg(pipe->target, pipe->outputFile->error() != QFileDevice::NoError
-                                                                 ? pipe->outputFile->errorString()
-                                                                 : QStringLiteral("Write failed"));
+                            failure = pipe->fileFailure(
+                                QStringLiteral("Failed writing into %1: %2")
+                                    .arg(pipe->target, pipe->outputFile->error() != QFileDevice::NoError
+                                                           ? pipe->outputFile->errorString()
+                                                           : QStringLiteral("Write failed")));
                         }
                     }
                     if (!failure.isEmpty())
@@ -449,6 +467,8 @@ std::expected<Sink::StartState, QString> FileSink::init(QNetworkRequest& request
     // The temporary file is made by the writer with the first chunk.
     m_pipe = std::make_shared<Pipe>();
     m_pipe->target = filename;
+    m_diskFull->store(false);
+    m_pipe->diskFull = m_diskFull;
     m_pipe->validators = validators;
     return StartState::Proceed;
 }

@@ -2,6 +2,7 @@
 
 #include "net/Sink.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +31,7 @@ public:
     qint64 backlog() const override;
     void expectLength(qint64 length) override { m_expectedLength = length; }
     void whenWritten(QObject* context, qint64 limit, std::function<void()> then) override;
+    bool diskFull() const override { return m_diskFull->load(); }
 
 protected:
     virtual std::expected<StartState, QString> initCache(QNetworkRequest& request);
@@ -68,6 +70,8 @@ private:
     qint64 m_expectedLength = -1;
     // Counts the pipes stopped, so a commit's late answer for one that was stopped is dropped.
     quint64 m_pipeGeneration = 0;
+    // Whether the last body failed for a full disk (set by its writer).
+    std::shared_ptr<std::atomic<bool>> m_diskFull = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace Net

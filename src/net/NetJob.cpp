@@ -207,6 +207,10 @@ void NetJob::executeNextSubTask()
 {
     if (m_retryWait->isActive())
         return;
+    // Once the disk is full nothing more can be saved: what is still queued
+    // is not fetched, and the job ends with the full disk's words.
+    if (isRunning() && !queue.isEmpty() && fullDiskFailure())
+        queue.clear();
     if (isRunning() && queue.isEmpty() && runningTasks.isEmpty() && !failedTasks.isEmpty() &&
         m_tryNumber <= m_retryLimit) {
         // The next pass waits as long as the slowest server asked (429 and
@@ -271,14 +275,30 @@ bool NetJob::isRetried(const Net::Request* request) const
     return !request->isUpload() || m_retryUploads || request->replyStatusCode() == 429;
 }
 
+Net::Request* NetJob::fullDiskFailure() const
+{
+    for (const auto& task : std::as_const(failedTasks)) {
+        auto* request = qobject_cast<Net::Request*>(task.get());
+        if (request && request->failedForFullDisk())
+            return request;
+    }
+    return nullptr;
+}
+
 void NetJob::emitFailed(QString reason)
 {
+    if (const auto* full = fullDiskFailure(); full && isRunning()) {
+        Task::emitFailed(full->failReason());
+        return;
+    }
     auto* prompt = Net::JobFailurePrompt::get();
     bool worthAsking = false;
     for (auto* request : getFailedActions()) {
         // A refused body would come again as it was; an upload the service
-        // refused is its caller's to explain, with the service's reason.
-        if (request->failedItsCheck() || (request->isUpload() && request->replyStatusCode() >= 400))
+        // refused is its caller's to explain, with the service's reason; a
+        // full disk is no network error.
+        if (request->failedItsCheck() || request->failedForFullDisk() ||
+            (request->isUpload() && request->replyStatusCode() >= 400))
             continue;
         const auto error = request->error();
         if (error != QNetworkReply::HostNotFoundError && error != QNetworkReply::NetworkSessionFailedError)

@@ -61,6 +61,8 @@ private:
     void retryFailed();
     // Whether the next pass takes the failed request again.
     bool isRetried(const Net::Request* request) const;
+    // A failed request that found the disk full, if any.
+    Net::Request* fullDiskFailure() const;
     // The next transfer, started inside the end of the last one.
     void startNextTransfer();
 

@@ -150,7 +150,7 @@ void Request::setRetryOnRateLimit(bool enabled)
 
 bool Request::isFinalFailure() const
 {
-    if (m_rateLimitGaveUp || m_checkFailed)
+    if (m_rateLimitGaveUp || m_checkFailed || failedForFullDisk())
         return true;
     const int status = replyStatusCode();
     return status >= 400 && status < 500 && status != 408 && status != 429;

@@ -70,11 +70,14 @@ public:
     std::optional<qint64> retryAfter() const { return m_retryAfter; }
     // Whether trying the request again cannot help: the server refused the
     // request itself (4xx other than 408 and 429), or the request already
-    // waited out the rate limit as long as it may, or a check refused its body.
+    // waited out the rate limit as long as it may, a check refused its body,
+    // or the disk is full.
     bool isFinalFailure() const;
     // The body came whole and one of its checks (checksum, size, content)
     // refused it: the same bytes would come again.
     bool failedItsCheck() const { return m_checkFailed; }
+    // The body could not be written for a full disk (see Sink::diskFull).
+    bool failedForFullDisk() const { return sink && sink->diskFull(); }
     // The request asks the server to act (POST, PUT, PATCH, DELETE): its job
     // sends it again only after a rate limit or when the user asks.
     bool isUpload() const;

@@ -35,6 +35,9 @@ public:
     // Whether the last failed write refused the body itself (past its
     // bound): the same body would come again, so it is not fetched again.
     virtual bool refusedBody() const { return false; }
+    // Whether the last failure was a full disk: fetching again cannot help,
+    // and it is no network error.
+    virtual bool diskFull() const { return false; }
 
     // A sink may hand what write() took to another thread. backlog() is what
     // it still holds; whenWritten() calls then on context's thread once at

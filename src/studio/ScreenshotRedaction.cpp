@@ -1,7 +1,8 @@
 #include "studio/ScreenshotRedaction.h"
 
-#include "core/KvSaveFile.h"
+#include "core/AtomicSave.h"
 
+#include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>
 
@@ -70,18 +71,13 @@ std::expected<void, QString> saveRedactedCopy(const QImage& image, const QString
     const qsizetype lineBytes = qMin(clean.bytesPerLine(), image.bytesPerLine());
     for (int y = 0; y < image.height(); ++y)
         std::memcpy(clean.scanLine(y), image.constScanLine(y), size_t(lineBytes));
-    KvSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return std::unexpected(file.errorString());
-    QImageWriter writer(&file, "PNG");
-    if (!writer.write(clean)) {
-        const QString reason = writer.errorString();
-        file.cancelWriting();
-        return std::unexpected(reason);
-    }
-    if (!file.commit())
-        return std::unexpected(file.errorString());
-    return {};
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "PNG");
+    if (!writer.write(clean))
+        return std::unexpected(writer.errorString());
+    return FS::saveFile(path, encoded);
 }
 
 }  // namespace Quorvale::Studio

@@ -1,6 +1,6 @@
 #include "studio/SupportBundle.h"
 
-#include "core/KvSaveFile.h"
+#include "core/AtomicSave.h"
 #include "features/Redaction.h"
 #include "studio/StudioKit.h"
 
@@ -56,22 +56,10 @@ QString supportBundleText(const QString& instanceName, const QString& jvmReport,
 
 QString exportSupportText(const QString& path, const QString& text)
 {
-    KvSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Could not open the file: %1").arg(file.errorString());
     // The temporary file is owner-only before the text reaches it.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
-        return QStringLiteral("Could not restrict the file's permissions.");
-    }
-    const QByteArray data = text.toUtf8();
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return QStringLiteral("Could not write the file: %1").arg(file.errorString());
-    }
-    if (!file.commit())
-        return QStringLiteral("Could not save the file: %1").arg(file.errorString());
-    return {};
+    const auto saved =
+        FS::saveFile(path, text.toUtf8(), { .permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner });
+    return saved ? QString() : saved.error();
 }
 
 }  // namespace Quorvale::Studio

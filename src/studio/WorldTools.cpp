@@ -1,7 +1,7 @@
 #include "studio/WorldTools.h"
 
+#include "core/AtomicSave.h"
 #include "core/DesktopShortcut.h"
-#include "core/KvSaveFile.h"
 #include "instances/BaseInstance.h"
 
 #include <QDir>
@@ -62,16 +62,8 @@ std::expected<QByteArray, QString> worldShortcutContent(const QString& world, co
 
 std::expected<void, QString> writeWorldShortcut(const QString& path, const QByteArray& content)
 {
-    KvSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return std::unexpected(file.errorString());
-    if (file.write(content) != content.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return std::unexpected(reason);
-    }
-    if (!file.commit())
-        return std::unexpected(file.errorString());
+    if (auto saved = FS::saveFile(path, content); !saved)
+        return saved;
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                     QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser |
                                     QFileDevice::ReadGroup | QFileDevice::ReadOther);

@@ -1,8 +1,9 @@
 #include "tools/GraphicsPresets.h"
 
+#include "core/AtomicSave.h"
+
 #include <QFile>
 #include <QMap>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace Quorvale {
@@ -69,15 +70,8 @@ bool applyGraphicsPreset(const QString& gameRoot, int preset, QString* error)
         lines.append(it.key() + QLatin1Char(':') + it.value());
 
     const QByteArray bytes = lines.join(QLatin1Char('\n')).toUtf8();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return fail(error, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return fail(error, file.errorString());
-    }
-    if (!file.commit())
-        return fail(error, file.errorString());
+    if (const auto saved = FS::saveFile(path, bytes); !saved)
+        return fail(error, saved.error());
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "tools/SettingsProfiles.h"
 
+#include "core/AtomicSave.h"
+#include "core/FileSystem.h"
 #include "game/MinecraftInstance.h"
 #include "features/FrameTimeReader.h"
 #include "features/Snapshots.h"
@@ -8,6 +10,7 @@
 #include "ui/FileChooser.h"
 #include "ui/dialogs/GuardedDialog.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +18,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -133,16 +135,12 @@ QString applyProfileFiles(const QString& profileDir, const QString& gameRoot, st
         if (QFileInfo(target).isSymLink())
             return QStringLiteral("Options is a symbolic link.");
         QFile source(sourceOptions);
-        QSaveFile save(target);
-        if (!source.open(QIODevice::ReadOnly) || !save.open(QIODevice::WriteOnly))
+        if (!source.open(QIODevice::ReadOnly))
             return QStringLiteral("Cannot read or write options.");
-        const QByteArray bytes = source.readAll();
-        if (save.write(bytes) != bytes.size()) {
-            save.cancelWriting();
-            return QStringLiteral("Cannot save options.");
+        if (const auto saved = FS::saveFile(target, source.readAll()); !saved) {
+            qWarning().noquote() << saved.error();
+            return FS::saysDiskFull(saved.error()) ? saved.error() : QStringLiteral("Cannot save options.");
         }
-        if (!save.commit())
-            return QStringLiteral("Cannot save options.");
     }
     const QFileInfo sourceConfig(profileDir + QStringLiteral("/config"));
     if (isLink(sourceConfig) || sourceConfig.isDir()) {
@@ -210,11 +208,11 @@ void importFrameTimeFile(QWidget* parent, MinecraftInstance* instance, QPlainTex
                 }
                 const QString record = benchmarkRecord(QFileInfo(path).fileName(), *stats);
                 view->appendPlainText(record);
-                const QString folder = instanceRoot + QStringLiteral("/.quorvale");
-                QDir().mkpath(folder);
-                QFile results(folder + QStringLiteral("/benchmarks.txt"));
-                if (results.open(QIODevice::WriteOnly | QIODevice::Append))
-                    results.write(record.toUtf8());
+                // Through the save path: a full disk keeps the old records whole.
+                if (const auto added = FS::appendSafe(instanceRoot + QStringLiteral("/.quorvale/benchmarks.txt"),
+                                                      record.toUtf8());
+                    !added)
+                    qWarning().noquote() << added.error();
             });
 }
 

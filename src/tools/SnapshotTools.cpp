@@ -286,21 +286,23 @@ QString restoreSnapshotFiles(const QString& snapshotDir, const QString& gameRoot
             const QFileInfo stagingInfo(staging);
             if (stagingInfo.exists() || stagingInfo.isSymLink())
                 return QStringLiteral("A prior restore staging path exists: ") + staging;
-            if (source.isDir()) {
-                if (const QString copyError = copyDirectory(source.filePath(), staging, stop); !copyError.isEmpty()) {
-                    // A staging copy left behind would block the next restore of the item.
-                    if (stop.stop_requested())
-                        removeItem(staging);
-                    return copyError;
-                }
-            } else if (!QFile::copy(source.filePath(), staging)) {
-                return QStringLiteral("Cannot stage ") + item;
-            }
+            // A staging copy left behind would block the next restore of the
+            // item and hold the room a full disk lacks; the snapshot still
+            // has everything it held.
+            const auto failed = [&staging](const QString& reason) {
+                removeItem(staging);
+                return reason;
+            };
+            const QString copyError = source.isDir() ? copyDirectory(source.filePath(), staging, stop)
+                                                     : copySnapshotFile(source.filePath(), staging, item,
+                                                                        QStringLiteral("Cannot stage ") + item);
+            if (!copyError.isEmpty())
+                return failed(copyError);
             if (!replace(target, item))
-                return QStringLiteral("Cannot replace ") + item;
+                return failed(QStringLiteral("Cannot replace ") + item);
             if (!QDir().rename(staging, target)) {
                 QDir().rename(aside + QLatin1Char('/') + item, target);
-                return QStringLiteral("Cannot restore ") + item;
+                return failed(QStringLiteral("Cannot restore ") + item);
             }
         }
         return {};

@@ -280,7 +280,7 @@ private slots:
         QTest::newRow("folder blocked by a file")
             << "blocker/x" << QRegularExpression("^Destination path can't be created!$");
         QTest::newRow("folder where the file goes")
-            << "taken" << QRegularExpression("^Failed to open file \".*taken.desktop\" for writing: ");
+            << "taken" << QRegularExpression("^Couldn't open .*taken.desktop for writing: ");
     }
 
     void failures()

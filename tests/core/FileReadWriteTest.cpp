@@ -1,5 +1,7 @@
+#include "support/FullDisk.h"
 #include "support/TestFiles.h"
 
+#include "core/AtomicSave.h"
 #include "core/FileSystem.h"
 #include "core/KvSaveFile.h"
 #include "core/SavingPaths.h"
@@ -25,29 +27,6 @@ QByteArray errorOf(const std::expected<T, QString>& result)
 {
     return result ? QByteArray() : result.error().toLocal8Bit();
 }
-
-// Caps the size of files this process may write, so a write of more bytes
-// fails part-way like on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-};
 
 // Started as a child: writes a large file over and over until killed, and says
 // "ready" once the first write is in place.
@@ -120,7 +99,7 @@ private slots:
         const QByteArray big(1 << 20, 'x');
         std::expected<void, QString> result;
         {
-            FileSizeLimit limit(4096);
+            FullDisk limit(4096);
             result = FS::write(path, big);
         }
         QVERIFY(!result);
@@ -128,6 +107,43 @@ private slots:
         QCOMPARE(TestFiles::read(path), QByteArray("old"));
         QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{ "f.json" });
         QVERIFY(!SavingPaths::isSavingPath(path + ".x"));
+    }
+
+    // A small file stays in the save file's buffer until commit(), whose own
+    // flush fails unreported on a full disk; the old content must stay.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("ownerOnly");
+        QTest::newRow("small") << QByteArray("{\"formatVersion\": 1}") << false;
+        QTest::newRow("small, owner only") << QByteArray("{}") << true;
+        QTest::newRow("larger than a buffer") << QByteArray(100000, 'x') << false;
+    }
+
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(bool, ownerOnly);
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath("vrk-pack.json");
+        QVERIFY(TestFiles::write(path, "old content"));
+        FS::SaveOptions options;
+        if (ownerOnly)
+            options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        std::expected<void, QString> result;
+        {
+            FullDisk full;
+            QVERIFY(full.active());
+            result = FS::saveFile(path, data, options);
+        }
+        QVERIFY(!result);
+        QVERIFY2(result.error().startsWith("The disk is full: "), errorOf(result).constData());
+        QVERIFY2(result.error().contains(path), errorOf(result).constData());
+        QCOMPARE(TestFiles::read(path), QByteArray("old content"));
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{ "vrk-pack.json" });
+        // Once there is room again, the same save goes through.
+        QVERIFY2(FS::saveFile(path, data, options), "save after the disk has room");
+        QCOMPARE(TestFiles::read(path), data);
     }
 
     // A process killed while it writes leaves the last whole file and nothing
@@ -158,7 +174,7 @@ private slots:
         QVERIFY(TestFiles::write(path, "old"));
         std::expected<void, QString> result;
         {
-            FileSizeLimit limit(4096);
+            FullDisk limit(4096);
             result = FS::appendSafe(path, QByteArray(1 << 20, 'x'));
         }
         QVERIFY(!result);

@@ -1,5 +1,6 @@
 #include "features/Snapshots.h"
 
+#include "support/FullDisk.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -10,8 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
 
 class SnapshotsTest : public QObject {
     Q_OBJECT
@@ -103,25 +102,39 @@ private slots:
         QCOMPARE(snapshots().size(), 2);
     }
 
-    // A manifest that cannot be written whole leaves the folder ".partial".
+    // A manifest the disk has no room for leaves the folder ".partial",
+    // and the failure says the disk is full.
     void shortManifestWrite()
     {
-        struct rlimit old {};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit tiny = old;
-        tiny.rlim_cur = 8;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-        const QString result = Quorvale::createSnapshot(game(), backups());
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, previousHandler);
-        QCOMPARE(result, QString("Cannot write snapshot manifest."));
+        QString result;
+        {
+            FullDisk full(8);
+            QVERIFY(full.active());
+            result = Quorvale::createSnapshot(game(), backups());
+        }
+        QVERIFY2(result.startsWith("The disk is full: "), qPrintable(result));
+        QVERIFY(result.contains("snapshot.json"));
         const QStringList names = snapshots();
         QCOMPARE(names.size(), 1);
         QVERIFY(names.first().endsWith(".partial"));
         // What is left of the manifest must not make the folder a snapshot.
         QVERIFY(!QFileInfo::exists(backups() + "/" + names.first() + "/snapshot.json"));
         QVERIFY(Quorvale::listSnapshots(backups()).isEmpty());
+    }
+
+    // A world file the disk has no room for is named, with the cause.
+    void fullDiskWhileCopying()
+    {
+        QVERIFY(TestFiles::write(game() + "/saves/World/level.dat", "level"));
+        QVERIFY(TestFiles::write(game() + "/saves/World/region/r.13.mca", QByteArray(100000, 'r')));
+        QString result;
+        {
+            FullDisk full(4096);
+            QVERIFY(full.active());
+            result = Quorvale::createSnapshot(game(), backups());
+        }
+        QVERIFY2(result.startsWith("The disk is full: r.13.mca could not be copied ("), qPrintable(result));
+        QVERIFY(QDir(backups()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     }
 
     // Readers go by the manifest: a ".partial" folder holding one is a

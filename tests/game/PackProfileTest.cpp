@@ -6,6 +6,7 @@
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
 #include "meta/LaunchProfile.h"
+#include "support/FileWriteCount.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -61,6 +62,30 @@ private slots:
         QVERIFY(list()->remove(list()->rowCount() - 1));
         list()->setData(list()->index(2, 0), Qt::Checked, Qt::CheckStateRole);
         list()->disableInteraction(true);
+    }
+
+    // Each start resolves the list again; what it finds is what the file
+    // already holds, so the file is not written (each write on a full disk
+    // risks it).
+    void anUnchangedListIsNotWrittenAgain()
+    {
+        QVERIFY(f->reloadOnline({ component("net.minecraft", "1.21.11", { { "important", true } }),
+                                  component("net.fabricmc.intermediary", "1.21.11"),
+                                  component("net.fabricmc.fabric-loader", "0.18.1") }));
+        list()->saveNow();
+        const QByteArray saved = TestFiles::read(f->folder + "/vrk-pack.json");
+        FileWriteCount writes(f->folder + "/vrk-pack.json");
+        QVERIFY(writes.watching());
+        QVERIFY(list()->reload(Net::Mode::Online));
+        waitForUpdate();
+        list()->saveNow();
+        QCOMPARE(writes.count(), 0);
+        QVERIFY(!list()->isDirty());
+        QCOMPARE(TestFiles::read(f->folder + "/vrk-pack.json"), saved);
+        // A real change is still written.
+        list()->setData(list()->index(2, 0), Qt::Unchecked, Qt::CheckStateRole);
+        list()->saveNow();
+        QCOMPARE(writes.count(), 1);
     }
 
     void cellData()

@@ -1,6 +1,7 @@
 #include "InstanceFixtures.h"
 #include "instances/InstanceList.h"
 #include "instances/ListedInstance.h"
+#include "support/FileWriteCount.h"
 
 #include <QAbstractItemModelTester>
 #include <QMimeData>
@@ -197,6 +198,39 @@ private slots:
         QVERIFY(playTime->get("TotalPlayTimeMigrated").toBool());
         list->loadList();
         QCOMPARE(playTime->get("TotalPlayTime").toLongLong(), 123);
+    }
+
+    // The first start saves the migrated store once; a later one, with
+    // nothing new to count, leaves it as it is.
+    void playTimeIsSavedOnlyWhenChanged_data()
+    {
+        QTest::addColumn<QString>("played");
+        QTest::newRow("no instance played") << "";
+        QTest::newRow("an instance played") << "totalTimePlayed=100\n";
+    }
+
+    void playTimeIsSavedOnlyWhenChanged()
+    {
+        QFETCH(QString, played);
+        makeInstance(path("a"), "one", "One", played.toUtf8());
+        {
+            auto first = makePlayTimeSettings(path("playtime.cfg"));
+            TestServices services;
+            services.playTime = first.get();
+            InstanceServices::Scoped scoped(&services);
+            FileWriteCount saves(path("playtime.cfg"));
+            makeList({ path("a") })->loadList();
+            QCOMPARE(saves.count(), 1);
+        }
+        auto playTime = makePlayTimeSettings(path("playtime.cfg"));
+        TestServices services;
+        services.playTime = playTime.get();
+        InstanceServices::Scoped scoped(&services);
+        FileWriteCount saves(path("playtime.cfg"));
+        QVERIFY(saves.watching());
+        makeList({ path("a") })->loadList();
+        QCOMPARE(saves.count(), 0);
+        QVERIFY(playTime->get("TotalPlayTimeMigrated").toBool());
     }
 
     void roles()

@@ -1,4 +1,5 @@
 #include "CountingNetwork.h"
+#include "FullDisk.h"
 #include "RecordingJobFailurePrompt.h"
 #include "TestEnv.h"
 #include "TestFiles.h"
@@ -42,6 +43,20 @@ void countDebugLines(QtMsgType type, const QMessageLogContext& context, const QS
 {
     if (type == QtDebugMsg)
         ++g_debugLines[QString::fromLatin1(context.category)];
+}
+
+// Runs the job while the disk is full; its failure's reason (empty when it
+// did not fail).
+QString failedOnAFullDisk(NetJob& job)
+{
+    QSignalSpy failed(&job, &Task::failed);
+    FullDisk full;
+    if (!full.active())
+        return {};
+    job.start();
+    if (failed.isEmpty() && !failed.wait(15000))
+        return {};
+    return failed.first().first().toString();
 }
 
 int debugLinesOfJob(QNetworkAccessManager* nam, TestHttpServer& server, int requests)
@@ -445,6 +460,61 @@ private slots:
             QCOMPARE(failed.first().first().toString(), reason);
         if (kind == "size")
             QVERIFY(!QFileInfo::exists(folder.filePath("mod.jar")));
+    }
+
+    // A full disk is no network error: the download fails on its first try,
+    // says the disk is full, asks nothing, and the old file stays.
+    void fullDiskFailsAtOnceAndSaysSo_data()
+    {
+        QTest::addColumn<QByteArray>("old");
+        QTest::addColumn<int>("bodySize");
+        QTest::newRow("new file") << QByteArray() << 1000;
+        QTest::newRow("over a file") << QByteArray("old jar") << 1000;
+        QTest::newRow("body in many chunks") << QByteArray("old jar") << (3 << 20);
+    }
+
+    void fullDiskFailsAtOnceAndSaysSo()
+    {
+        QFETCH(QByteArray, old);
+        QFETCH(int, bodySize);
+        RecordingJobFailurePrompt prompt;
+        Net::JobFailurePrompt::install(&prompt);
+        env->retryLimit = 2;
+        server->setResponse("/mod.jar", Response::ok(QByteArray(bodySize, 'j')));
+        QTemporaryDir folder;
+        const QString target = folder.filePath("mod.jar");
+        if (!old.isEmpty())
+            QVERIFY(TestFiles::write(target, old));
+        NetJob job("mods", nam);
+        job.addNetAction(Request::makeFile(server->url("/mod.jar"), target));
+        const QString reason = failedOnAFullDisk(job);
+        QVERIFY2(reason.startsWith("The disk is full: "), qPrintable(reason));
+        QVERIFY2(reason.contains(target), qPrintable(reason));
+        QCOMPARE(server->requestCount("/mod.jar"), 1);
+        QCOMPARE(prompt.reports.size(), 0);
+        QCOMPARE(QFileInfo::exists(target), !old.isEmpty());
+        if (!old.isEmpty())
+            QCOMPARE(TestFiles::read(target), old);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), old.isEmpty() ? 0 : 1);
+    }
+
+    // Once one file found the disk full, the files still queued are not
+    // fetched: they could not be saved either.
+    void fullDiskStopsTheQueue()
+    {
+        env->concurrent = 1;
+        server->setResponse("/f", Response::ok(QByteArray(1000, 'f')));
+        QTemporaryDir folder;
+        NetJob job("mods", nam);
+        job.setAskRetry(false);
+        for (int i = 0; i < 10; ++i)
+            job.addNetAction(Request::makeFile(server->url("/f"), folder.filePath(QString("mod%1.jar").arg(i))));
+        const QString reason = failedOnAFullDisk(job);
+        QVERIFY2(reason.startsWith("The disk is full: " + folder.filePath("mod")), qPrintable(reason));
+        // A transfer that ended gives its slot to the next one while its file
+        // is still being saved (up to four such), so up to five may be under
+        // way when the first failure comes; none is taken after it.
+        QVERIFY2(server->requestCount("/f") <= 5, qPrintable(QString::number(server->requestCount("/f"))));
     }
 
     // A server that never answers: the last reason says how often it was tried.

@@ -4,6 +4,7 @@
 
 #include "ToolFixtures.h"
 #include "support/FakeShellServices.h"
+#include "support/FullDisk.h"
 #include "support/InstalledToolContext.h"
 #include "support/NestedLoop.h"
 #include "support/TestFiles.h"
@@ -692,6 +693,39 @@ private slots:
         QVERIFY(names(fixture.instance.get()).isEmpty());
         QVERIFY(partials(fixture.instance.get()).isEmpty());
         QVERIFY(m_services.notices.isEmpty());
+    }
+
+    // A restore the disk has no room for says so, naming the file, and leaves
+    // no staging copy in the game folder (it would hold the room and block
+    // the next restore); the item it could not copy is kept as it was.
+    void restoreOnAFullDisk_data()
+    {
+        QTest::addColumn<QString>("bigFile");
+        QTest::newRow("file in a folder") << "saves/World/region/r.13.mca";
+        QTest::newRow("file item") << "options.txt";
+    }
+    void restoreOnAFullDisk()
+    {
+        QFETCH(QString, bigFile);
+        QTemporaryDir root;
+        toolfixtures::Instance fixture(root.path());
+        fillGame(fixture.game, "one");
+        QVERIFY(TestFiles::write(fixture.game + "/" + bigFile, QByteArray(100000, 'b')));
+        SummaryRecorder summaries;
+        QVERIFY(toolfixtures::backUp(&m_services, fixture.instance.get()));
+        const QString snapshot = Quorvale::backupsFolder(fixture.instance.get()) + "/" + names(fixture.instance.get()).first();
+        fillGame(fixture.game, "two");
+        QVERIFY(TestFiles::write(fixture.game + "/" + bigFile, "small two"));
+        QString result;
+        {
+            FullDisk full(4096);
+            QVERIFY(full.active());
+            result = Quorvale::restoreSnapshotFiles(snapshot, fixture.game);
+        }
+        const QString name = QFileInfo(bigFile).fileName();
+        QVERIFY2(result.startsWith("The disk is full: " + name + " could not be copied ("), qPrintable(result));
+        QCOMPARE(QDir(fixture.game).entryList({ "*.quorvale-restore" }, QDir::AllEntries | QDir::Hidden), QStringList());
+        QCOMPARE(TestFiles::read(fixture.game + "/" + bigFile), QByteArray("small two"));
     }
 
     // A restore asked to stop before it began changes nothing and leaves no

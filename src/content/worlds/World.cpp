@@ -1,9 +1,9 @@
 #include "content/worlds/World.h"
 
 #include "content/ContentArchive.h"
+#include "core/AtomicSave.h"
 #include "core/FileSystem.h"
 #include "core/GZip.h"
-#include "core/KvSaveFile.h"
 #include "core/archives/ArchiveExtraction.h"
 #include "core/archives/ArchiveReader.h"
 #include "libraries/nbt/nbt_tags.h"
@@ -364,19 +364,13 @@ bool writeLevelDat(const QFileInfo& worldFolder, const QByteArray& nbtBytes)
     const QString path = worldFilePath(worldFolder, kLevelDat);
     if (path.isEmpty())
         return false;
-    KvSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     QByteArray compressed;
-    if (!gzipDeflate(nbtBytes, compressed)) {
-        file.cancelWriting();
+    if (!gzipDeflate(nbtBytes, compressed))
         return false;
-    }
-    if (file.write(compressed) != compressed.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    const auto saved = FS::saveFile(path, compressed);
+    if (!saved)
+        qWarning().noquote() << saved.error();
+    return saved.has_value();
 }
 
 bool World::rename(const QString& newName)

@@ -1,5 +1,6 @@
 #include "core/archives/ArchiveReader.h"
 
+#include "core/AtomicSave.h"
 #include "core/archives/ArchiveExtraction.h"
 
 #include <QDebug>
@@ -42,6 +43,16 @@ QString errorText(archive* handle)
 {
     const char* text = handle ? archive_error_string(handle) : nullptr;
     return text ? QString::fromUtf8(text) : QString();
+}
+
+// Why writing an entry to disk failed: a full disk is said as such, with the
+// entry's name; anything else keeps what the step and the writer say.
+QString diskWriteFailure(archive* out, const QString& name, const QString& step)
+{
+    const int errnum = archive_errno(out);
+    if (FS::isDiskFull(errnum))
+        return FS::diskFullText(name + QStringLiteral(" could not be written"), errnum);
+    return step + QStringLiteral(": ") + errorText(out);
 }
 
 // The path as the kernel would resolve it: every link met on the way is
@@ -359,7 +370,7 @@ std::expected<void, QString> ArchiveReader::File::writeFile(archive* out, const 
     }
 
     if (archive_write_header(out, entry) < 0)
-        return std::unexpected(QStringLiteral("Failed to write header: %1").arg(errorText(out)));
+        return std::unexpected(diskWriteFailure(out, filename(), QStringLiteral("Failed to write header")));
 
     // A truncated or corrupt entry fails the write; libarchive reports a bad
     // checksum as a warning, which must not count as a written file. A plain
@@ -393,7 +404,7 @@ std::expected<void, QString> ArchiveReader::File::writeFile(archive* out, const 
                                           : archive_write_data_block(out, block, size, offset);
             if (static_cast<int32_t>(written) < 0 || (notBlock && static_cast<size_t>(written) != size)) {
                 qCritical() << "Failed writing data block:" << errorText(out);
-                return std::unexpected(QStringLiteral("Failed reading data block: %1").arg(errorText(out)));
+                return std::unexpected(diskWriteFailure(out, filename(), QStringLiteral("Failed writing data block")));
             }
         }
         if (sizeDeclared && inflated != declared)
@@ -404,7 +415,7 @@ std::expected<void, QString> ArchiveReader::File::writeFile(archive* out, const 
     if (finished < 0) {
         qCritical() << "Failed to finish writing entry:" << errorText(out);
         if (finished < ARCHIVE_WARN)
-            return std::unexpected(QStringLiteral("Failed to finish writing entry: %1").arg(errorText(out)));
+            return std::unexpected(diskWriteFailure(out, filename(), QStringLiteral("Failed to finish writing entry")));
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "core/archives/ExtractZipTask.h"
 
+#include "core/AtomicSave.h"
 #include "core/FileSystem.h"
 #include "core/StringUtils.h"
 #include "core/archives/ArchiveReader.h"
@@ -294,6 +295,9 @@ ExtractZipTask::Result ExtractZipTask::extractZip(Job& job, QPromise<Result>& pr
                 // An entry without a declared size is held to the bound as it inflates.
                 if (inflated > bound)
                     return std::unexpected(pastTheBound(job.input.archivePath(), name, bound));
+                // A full disk leads the words, the file named in them.
+                if (FS::saysDiskFull(written.error()))
+                    return std::unexpected(written.error());
                 return std::unexpected(tr("Failed to extract file %1 to %2: %3")
                                            .arg(escapeControlCharacters(originalRelative), escapeControlCharacters(targetFile),
                                                 escapeControlCharacters(written.error())));

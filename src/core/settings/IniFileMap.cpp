@@ -1,10 +1,12 @@
 #include "core/settings/IniFileMap.h"
 
+#include "core/AtomicSave.h"
 #include "core/Json.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QSettings>
 #include <QStringList>
@@ -12,6 +14,9 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <unistd.h>
 #include <optional>
 
 namespace {
@@ -143,6 +148,22 @@ std::optional<QList<std::pair<QString, QString>>> readPlainIni(QByteArrayView da
     return entries;
 }
 
+// Why a save that was no full disk failed, from what the paths are now.
+QString saveFailureCause(const QString& path)
+{
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isDir())
+        return QStringLiteral("(its folder is missing or not a folder)");
+    if (file.isDir())
+        return QStringLiteral("(a folder has its name)");
+    if (::access(QFile::encodeName(folder.absoluteFilePath()).constData(), W_OK) != 0)
+        return QStringLiteral("(its folder is not writable)");
+    if (file.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return QStringLiteral("(the file is read-only)");
+    return QStringLiteral("(the file could not be written)");
+}
+
 }  // namespace
 
 QString IniFileMap::unquote(const QString& text)
@@ -181,13 +202,20 @@ bool IniFileMap::saveFile(const QString& path)
     file.clear();
     for (auto it = constBegin(); it != constEnd(); ++it)
         file.setValue(it.key(), it.value());
+    // QSettings tells no cause; the failed call's error number is still set
+    // when its save gives up (it only removes its temporary file after).
+    errno = 0;
     file.sync();
+    const int errnum = errno;
 
     switch (file.status()) {
         case QSettings::NoError:
             return true;
         case QSettings::AccessError:
-            qCritical() << "An access error occurred while saving INI file" << path << "(is the file read-only?)";
+            if (FS::isDiskFull(errnum))
+                qCritical().noquote() << FS::diskFullText(path + QStringLiteral(" could not be saved"), errnum);
+            else
+                qCritical().noquote() << "Could not save the INI file" << path << saveFailureCause(path);
             return false;
         case QSettings::FormatError:
             qCritical() << "A format error occurred while saving INI file" << path << "(this shouldn't be possible!)";

@@ -1,8 +1,9 @@
 #include "game/controller/LaunchHistory.h"
 
-#include "core/KvSaveFile.h"
+#include "core/AtomicSave.h"
 #include "instances/FeatureStore.h"
 
+#include <QDebug>
 #include <QDir>
 
 namespace LaunchHistory {
@@ -28,20 +29,12 @@ void recordFailure(const QString& instanceRoot, const QString& state, const QStr
 bool writeFailureLog(const QString& instanceRoot, const QString& text)
 {
     QDir().mkpath(instanceRoot + QStringLiteral("/.quorvale"));
-    KvSaveFile file(instanceRoot + QStringLiteral("/.quorvale/last-launch.log"));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     // The log may hold what the redaction missed: keep it to its owner.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
-        return false;
-    }
-    const QByteArray data = text.toUtf8();
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    const auto saved = FS::saveFile(instanceRoot + QStringLiteral("/.quorvale/last-launch.log"), text.toUtf8(),
+                                    { .permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner });
+    if (!saved)
+        qWarning().noquote() << saved.error();
+    return saved.has_value();
 }
 
 }  // namespace LaunchHistory

@@ -3,6 +3,7 @@
 #include "modpacks/atlauncher/PackInstallTask.h"
 
 #include "buildconfig/BuildConfig.h"
+#include "core/AtomicSave.h"
 #include "core/FileSystem.h"
 #include "core/settings/INISettingsObject.h"
 #include "game/Component.h"
@@ -17,7 +18,6 @@
 #include "modpacks/atlauncher/UserInteractionSupport.h"
 
 #include <QDebug>
-#include <QSaveFile>
 #include <QSet>
 #include <QUuid>
 
@@ -56,14 +56,8 @@ QString newPatchUid()
 bool writePatch(const QString& instanceRoot, const QString& uid, const VersionFile::Ptr& file, PackProfile* profile)
 {
     const QString path = FS::combinePath(instanceRoot, QStringLiteral("patches"), uid + QStringLiteral(".json"));
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        qCritical() << "Error opening" << out.fileName() << "for writing:" << out.errorString();
-        return false;
-    }
-    out.write(versionFileToJson(file).toJson(QJsonDocument::Indented));
-    if (!out.commit()) {
-        qCritical() << "Error opening" << out.fileName() << "for writing:" << out.errorString();
+    if (const auto saved = FS::saveFile(path, versionFileToJson(file).toJson(QJsonDocument::Indented)); !saved) {
+        qCritical().noquote() << saved.error();
         return false;
     }
     profile->appendComponent(makeShared<Component>(profile, uid, file));

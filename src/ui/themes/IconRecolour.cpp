@@ -1,6 +1,7 @@
 #include "ui/themes/IconRecolour.h"
 
 #include "appearance/Appearance.h"
+#include "core/AtomicSave.h"
 #include "ui/themes/IconTheme.h"
 
 #include <QDir>
@@ -79,8 +80,7 @@ bool writeCopy(const IconTheme& theme, const QColor& text, const QColor& backgro
             last = match.capturedEnd(1);
         }
         result += drawing.mid(last);
-        QFile out(target.filePath(QStringLiteral("scalable/") + QFileInfo(path).fileName()));
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(result.toUtf8()) < 0)
+        if (!FS::saveFile(target.filePath(QStringLiteral("scalable/") + QFileInfo(path).fileName()), result.toUtf8()))
             return false;
     }
     return true;

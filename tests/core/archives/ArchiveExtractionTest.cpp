@@ -1,6 +1,7 @@
 #include "ArchiveFixtures.h"
 #include "core/archives/ArchiveExtraction.h"
 #include "core/archives/ArchiveReader.h"
+#include "support/FullDisk.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -396,6 +397,34 @@ private slots:
         auto result = extractDir(cut, target);
         QVERIFY(!result.has_value());
         QVERIFY(everything(target).isEmpty());
+    }
+
+    // An import on a full disk says so, names the file, and leaves nothing.
+    void fullDiskIsSaidAndCleansUp_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("zip") << "zip";
+        QTest::newRow("tar") << "pax";
+    }
+
+    void fullDiskIsSaidAndCleansUp()
+    {
+        QFETCH(QString, format);
+        QTemporaryDir tmp;
+        const QString archive = tmp.filePath("pack");
+        QVERIFY(Fixture::write(archive, {Fixture::file("first", "1"), Fixture::file("mods/big.jar", QByteArray(200000, 'j'))},
+                               format.toLatin1().constData()));
+        const QString target = tmp.filePath("out");
+        std::expected<QStringList, QString> result;
+        {
+            FullDisk full(4096);
+            QVERIFY(full.active());
+            result = extractDir(archive, target);
+        }
+        QVERIFY(!result.has_value());
+        QVERIFY2(result.error().startsWith("The disk is full: "), qPrintable(result.error()));
+        QVERIFY2(result.error().contains("big.jar"), qPrintable(result.error()));
+        QCOMPARE(nonFoldersBelow(target), 0);
     }
 
     void extractFileWritesExactTarget()

@@ -2,6 +2,7 @@
 #include "core/archives/ArchiveReader.h"
 #include "core/archives/ExtractZipTask.h"
 #include "core/WorkerPool.h"
+#include "support/FullDisk.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -100,6 +101,23 @@ private slots:
         extractZipTaskRunToEnd(task);
         QVERIFY2(task.wasSuccessful(), qPrintable(task.failReason()));
         QCOMPARE(filesBelow(tmp.filePath("out")), expected);
+    }
+
+    // An import on a full disk says so first, and takes back what it wrote.
+    void fullDiskIsSaid()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(Fixture::write(tmp.filePath("in.zip"), {Fixture::file("a.txt", "a"), Fixture::file("mods/big.jar", QByteArray(200000, 'j'))}));
+        ExtractZipTask task(tmp.filePath("in.zip"), QDir(tmp.filePath("out")));
+        {
+            FullDisk full(4096);
+            QVERIFY(full.active());
+            extractZipTaskRunToEnd(task);
+        }
+        QVERIFY(!task.wasSuccessful());
+        QVERIFY2(task.failReason().startsWith("The disk is full: "), qPrintable(task.failReason()));
+        QVERIFY2(task.failReason().contains("big.jar"), qPrintable(task.failReason()));
+        QCOMPARE(filesBelow(tmp.filePath("out")), QStringList());
     }
 
     // A failure takes back every file written, also past a folder entry.

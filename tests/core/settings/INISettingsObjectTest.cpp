@@ -385,7 +385,7 @@ private slots:
         settings->setSaveRetryIntervalForTests(triedAgain == "after the wait" ? 20 : 3600 * 1000);
         auto token = settings->registerSetting("Token", "");
 
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("An access error occurred while saving INI file"));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Could not save the INI file .* \\(a folder has its name\\)$"));
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Could not save the settings to .*settings\\d+\\.cfg.*trying again"));
         token->set("kept");
         QVERIFY(settings->isSaveRetryPending());

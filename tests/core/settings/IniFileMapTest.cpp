@@ -1,5 +1,7 @@
 #include "core/settings/IniFileMap.h"
+#include "support/FullDisk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
@@ -7,6 +9,8 @@
 #include <QTest>
 
 #include <unistd.h>
+
+#include <optional>
 
 class IniFileMapTest : public QObject {
     Q_OBJECT
@@ -370,15 +374,40 @@ private slots:
         QVERIFY(!store.get("Invalid", "default").isValid());
     }
 
+    // The log names the cause; the old file is kept.
+    void failedSaveIsReported_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("folder is a file") << "folder is a file" << "^Could not save the INI file .*/settings.cfg \\(its folder is missing or not a folder\\)$";
+        QTest::newRow("full disk") << "full disk" << "^The disk is full: .*/settings.cfg could not be saved \\(.+\\)$";
+    }
+
     void failedSaveIsReported()
     {
-        const QString blocker = writeText("a file, not a folder");
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        const QString folder = fault == "full disk" ? m_dir.filePath("full") : writeText("a file, not a folder");
+        const QString path = folder + "/settings.cfg";
+        if (fault == "full disk") {
+            QVERIFY(QDir().mkpath(folder));
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("[General]\nA=old\n") > 0);
+        }
         IniFileMap store;
-        store.insert("A", 1);
-        QTest::ignoreMessage(QtCriticalMsg,
-                             QRegularExpression("^An access error occurred while saving INI file .*\\(is the file read-only\\?\\)$"));
-        QVERIFY(!store.saveFile(blocker + "/settings.cfg"));
+        store.insert("A", QString(200, 'a'));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(message));
+        bool saved = true;
+        {
+            std::optional<FullDisk> full;
+            if (fault == "full disk")
+                full.emplace(8);
+            saved = store.saveFile(path);
+        }
+        QVERIFY(!saved);
         QCOMPARE(store.keys(), QStringList({ "A", "ConfigVersion" }));
+        if (fault == "full disk")
+            QCOMPARE(readText(path), QByteArray("[General]\nA=old\n"));
     }
 };
 
