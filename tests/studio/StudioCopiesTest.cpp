@@ -1,4 +1,5 @@
 #include "game/GameInstanceFactory.h"
+#include "support/FeatureChanges.h"
 #include "instances/InstanceList.h"
 #include "studio/FeatureStudio.h"
 #include "studio/StudioCopies.h"
@@ -251,6 +252,7 @@ private slots:
         };
         runFeature(installedStudioContext(), 8, nullptr, source());
         QVERIFY(dialogsClosed());
+        QVERIFY(settleFeatureChanges());
         QCOMPARE(listed, expectedList);
         const QJsonObject afterCopy = isolationOf(source());
         QCOMPARE(texts(afterCopy.value("disabled")), disabledInCopy);
@@ -272,6 +274,7 @@ private slots:
         };
         runFeature(installedStudioContext(), 8, nullptr, source());
         QVERIFY(dialogsClosed());
+        QVERIFY(settleFeatureChanges());
         const QJsonObject narrowed = isolationOf(source());
         QTEST(texts(narrowed.value("candidates")), "after");
         QVERIFY(!narrowed.contains("disabled"));
@@ -297,6 +300,7 @@ private slots:
         };
         runFeature(installedStudioContext(), 8, nullptr, source());
         QVERIFY(dialogsClosed());
+        QVERIFY(settleFeatureChanges());
         QVERIFY(recorder.titles().contains("Quorvale / Test preparation failed"));
         for (const auto& shown : recorder.shown)
             if (shown.title == "Quorvale / Test preparation failed")
@@ -374,6 +378,7 @@ private slots:
         };
         runFeature(installedStudioContext(), 8, nullptr, source());
         QVERIFY(dialogsClosed());
+        QVERIFY(settleFeatureChanges());
         const QJsonObject isolation = isolationOf(source());
         QCOMPARE(isolation.value("candidates"), QJsonValue(QJsonArray()));
         QCOMPARE(isolation.value("disabled"), QJsonValue(QJsonArray()));
@@ -394,6 +399,7 @@ private slots:
         };
         runFeature(installedStudioContext(), 8, nullptr, source());
         QVERIFY(dialogsClosed());
+        QVERIFY(settleFeatureChanges());
         QCOMPARE(QJsonDocument::fromJson(TestFiles::read(source()->instanceRoot() + "/.quorvale/features.json"))
                      .object()
                      .value("isolation"),

@@ -926,6 +926,7 @@ private slots:
         Run run(world);
         QVERIFY(run.run());
         QCOMPARE(run.failReason(), reason);
+        QVERIFY(settleFeatureChanges());
         const QJsonArray history = FeatureStore::read(world.root())["launchHistory"].toArray();
         QCOMPARE(history.size(), 3);
         QCOMPARE(history[1].toObject()["reason"].toString(), reason.left(500));
@@ -975,6 +976,7 @@ private slots:
         Run run(world);
         QVERIFY(run.run());
         QCOMPARE(run.succeeded->size(), 1);
+        QVERIFY(settleFeatureChanges());
         QCOMPARE(TestFiles::read(world.root() + "/.quorvale/features.json"), QByteArray("[not an object]"));
     }
 };
