@@ -61,8 +61,8 @@ ToolDialog* makeModCollectionPage(const StudioContext& services, QWidget* parent
                 wanted.append(file.toString());
             const QString warnings = applyCollection(instance->gameRoot(), wanted);
             appendFeatureHistoryLater(instance->instanceRoot(), QStringLiteral("modHistory"),
-                                 QJsonObject{ { QStringLiteral("action"), QStringLiteral("Applied collection") },
-                                              { QStringLiteral("name"), name } });
+                                      QJsonObject{ { QStringLiteral("action"), QStringLiteral("Applied collection") },
+                                                   { QStringLiteral("name"), name } });
             if (!warnings.isEmpty())
                 report(page, QStringLiteral("Collection warnings"), warnings);
         });
