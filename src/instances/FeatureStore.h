@@ -88,7 +88,8 @@ bool featureUpdatesPending();
 
 // Appends entry to the history array under key, stamping its "time" with the
 // current UTC time (ISO 8601, seconds, "Z") and keeping the newest
-// FeatureStore::historyLimit entries. The result of the write.
+// FeatureStore::historyLimit entries. The result of the write. Under the
+// lock of updateFeatures, so not on the GUI thread.
 bool appendFeatureHistory(const QString& instanceRoot, const QString& key, QJsonObject entry,
                           UnreadableStore rule = UnreadableStore::KeepAside);
 

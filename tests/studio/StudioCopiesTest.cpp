@@ -1,5 +1,4 @@
 #include "game/GameInstanceFactory.h"
-#include "support/FeatureChanges.h"
 #include "instances/InstanceList.h"
 #include "studio/FeatureStudio.h"
 #include "studio/StudioCopies.h"
@@ -251,8 +250,7 @@ private slots:
             return true;
         };
         runFeature(installedStudioContext(), 8, nullptr, source());
-        QVERIFY(dialogsClosed());
-        QVERIFY(settleFeatureChanges());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(listed, expectedList);
         const QJsonObject afterCopy = isolationOf(source());
         QCOMPARE(texts(afterCopy.value("disabled")), disabledInCopy);
@@ -273,8 +271,7 @@ private slots:
             return true;
         };
         runFeature(installedStudioContext(), 8, nullptr, source());
-        QVERIFY(dialogsClosed());
-        QVERIFY(settleFeatureChanges());
+        QVERIFY(studiofixtures::toolsAtRest());
         const QJsonObject narrowed = isolationOf(source());
         QTEST(texts(narrowed.value("candidates")), "after");
         QVERIFY(!narrowed.contains("disabled"));
@@ -299,8 +296,7 @@ private slots:
             return true;
         };
         runFeature(installedStudioContext(), 8, nullptr, source());
-        QVERIFY(dialogsClosed());
-        QVERIFY(settleFeatureChanges());
+        QVERIFY(studiofixtures::toolsAtRest());
         QVERIFY(recorder.titles().contains("Quorvale / Test preparation failed"));
         for (const auto& shown : recorder.shown)
             if (shown.title == "Quorvale / Test preparation failed")
@@ -340,7 +336,7 @@ private slots:
             return true;
         };
         runFeature(installedStudioContext(), 7, nullptr, source());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QVERIFY2(!wizardButtons, "the safe launch copy has no wizard buttons");
         const QJsonObject isolation = isolationOf(source());
         QCOMPARE(texts(isolation.value("disabled")), ticked);
@@ -377,8 +373,7 @@ private slots:
             return true;
         };
         runFeature(installedStudioContext(), 8, nullptr, source());
-        QVERIFY(dialogsClosed());
-        QVERIFY(settleFeatureChanges());
+        QVERIFY(studiofixtures::toolsAtRest());
         const QJsonObject isolation = isolationOf(source());
         QCOMPARE(isolation.value("candidates"), QJsonValue(QJsonArray()));
         QCOMPARE(isolation.value("disabled"), QJsonValue(QJsonArray()));
@@ -398,8 +393,7 @@ private slots:
             return true;
         };
         runFeature(installedStudioContext(), 8, nullptr, source());
-        QVERIFY(dialogsClosed());
-        QVERIFY(settleFeatureChanges());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(QJsonDocument::fromJson(TestFiles::read(source()->instanceRoot() + "/.quorvale/features.json"))
                      .object()
                      .value("isolation"),

@@ -246,6 +246,8 @@ private slots:
 
         LaunchHistory::recordLaunch(fixture.instance->instanceRoot(), "Requested");
         LaunchHistory::recordLaunch(fixture.instance->instanceRoot(), "Exited normally");
+        // Written on a worker: the page reads them once they are there.
+        QVERIFY(settleFeatureChanges());
         runFeature(installedStudioContext(), 30, nullptr, fixture.instance.get());
         QVERIFY(studiofixtures::toolsAtRest());
         const QJsonArray shown = QJsonDocument::fromJson(recorder.shown[1].text.toUtf8()).array();
