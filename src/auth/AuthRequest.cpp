@@ -1,5 +1,6 @@
 #include "auth/AuthRequest.h"
 
+#include "net/BodyLimit.h"
 #include "net/Environment.h"
 #include "net/HttpDate.h"
 
@@ -34,6 +35,7 @@ void AuthRequest::send(const QByteArray& verb, const QUrl& url, const QByteArray
     m_error = QNetworkReply::NoError;
     m_body.clear();
     m_retryAfter.reset();
+    m_tooLarge = false;
 
     auto* env = Net::Environment::get();
     QNetworkRequest request(url);
@@ -50,6 +52,8 @@ void AuthRequest::send(const QByteArray& verb, const QUrl& url, const QByteArray
         m_reply = network->get(request);
     else
         m_reply = network->sendCustomRequest(request, verb, body);
+    // Qt keeps the whole body until the end: one past the bound stops there.
+    Net::boundReply(m_reply, { Net::BodyKind::Page, {} });
     connect(m_reply, &QNetworkReply::finished, this, &AuthRequest::onFinished);
 }
 
@@ -72,6 +76,10 @@ void AuthRequest::onFinished()
     m_reply = nullptr;
     m_status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     m_error = reply->error();
+    // An answer too large to be one is the service's fault, not the network's.
+    m_tooLarge = !Net::replyTooLarge(reply).isEmpty();
+    if (m_tooLarge)
+        m_error = QNetworkReply::UnknownContentError;
     if (m_status == 429 || m_status == 503)
         m_retryAfter = Net::retryAfterSeconds(*reply);
     // A transfer that timed out or broke off is closed: there is nothing to read.

@@ -34,6 +34,8 @@ public:
     // No whole HTTP reply (refused, unreachable, timed out, cut off, also after
     // a status line) or a server error (5xx).
     bool isNetworkFailure() const;
+    // The answer passed the bound of answers kept in memory and was stopped.
+    bool wasTooLarge() const { return m_tooLarge; }
     bool isSuccess() const { return m_status >= 200 && m_status < 300 && m_error == QNetworkReply::NoError; }
 
     // application/x-www-form-urlencoded with every reserved character escaped.
@@ -53,4 +55,5 @@ private:
     QNetworkReply::NetworkError m_error = QNetworkReply::NoError;
     QByteArray m_body;
     std::optional<qint64> m_retryAfter;
+    bool m_tooLarge = false;
 };

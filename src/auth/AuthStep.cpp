@@ -3,6 +3,8 @@
 #include "auth/AuthFlow.h"
 #include "auth/AuthLogging.h"
 #include "auth/AuthRequest.h"
+#include "net/BodyLimit.h"
+#include "net/Environment.h"
 
 #include <QJsonDocument>
 
@@ -59,6 +61,11 @@ void AuthStep::failRequest(const AuthRequest& request, const QString& service)
 {
     qCWarning(authLogC).noquote() << describe() << "failed: HTTP status" << request.status() << "network error"
                                   << int(request.error());
+    if (request.wasTooLarge()) {
+        const qint64 bound = Net::Environment::get()->inMemoryBodyLimit(Net::BodyKind::Page);
+        fail(Errored, Net::bodyTooLarge({ Net::BodyKind::Page, tr("The answer from %1").arg(service) }, bound));
+        return;
+    }
     if (request.isNetworkFailure()) {
         m_data->errorCode = request.error();
         if (request.status() >= 500)

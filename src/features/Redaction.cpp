@@ -71,8 +71,18 @@ QString redact(QString text)
         { QRegularExpression(QStringLiteral("(?i)(access[_-]?token|refresh[_-]?token|authorization|password|session[_-]?id|client[_-]?"
                                             "secret)") +
                              optionalQuote + QStringLiteral("(\\s*[=:]\\s*|\\s+)") + optionalQuote +
-                             QStringLiteral("(?:bearer\\s+)?[^\\s,;\"'}]+")),
+                             QStringLiteral("(?:bearer\\s+)?[^\\s,;&\"'}]+")),
           QStringLiteral("\\1=[REDACTED]") },
+        // Shorter names only as assignments: "pass" and "token" are words too.
+        { QRegularExpression(QStringLiteral("(?i)\\b(pw|pwd|pass|passwd|passphrase|secret|token|api[_-]?key)") + optionalQuote +
+                             QStringLiteral("\\s*[=:]\\s*") + optionalQuote + QStringLiteral("[^\\s,;&\"'}]+")),
+          QStringLiteral("\\1=[REDACTED]") },
+        // The user part of an address: its password, or a user name alone,
+        // which is then the credential ("https://<token>@host/").
+        { QRegularExpression(QStringLiteral("\\b([A-Za-z][A-Za-z0-9+.-]*://[^\\s/?#@:\"']*):[^\\s/?#@\"']+@")),
+          QStringLiteral("\\1:[REDACTED]@") },
+        { QRegularExpression(QStringLiteral("\\b([A-Za-z][A-Za-z0-9+.-]*://)[^\\s/?#@:\"'\\[\\]]+@")),
+          QStringLiteral("\\1[REDACTED]@") },
         { QRegularExpression(QStringLiteral("\\beyJ[A-Za-z0-9_-]+\\.[A-Za-z0-9_-]+\\.[A-Za-z0-9_-]+\\b")), QStringLiteral("[JWT]") },
         { QRegularExpression(QStringLiteral("[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}")), QStringLiteral("[EMAIL]") },
         { QRegularExpression(QStringLiteral("\\b(?:\\d{1,3}\\.){3}\\d{1,3}\\b")), QStringLiteral("[IP]") },

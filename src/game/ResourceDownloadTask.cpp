@@ -206,7 +206,8 @@ void ResourceDownloadTask::recordCompletion()
         QJsonObject entry{ { QStringLiteral("action"), QStringLiteral("Downloaded") },
                            { QStringLiteral("file"), m_version.fileName },
                            { QStringLiteral("mod"), m_pack->name } };
-        appendFeatureHistory(m_model->instance()->instanceRoot(), QStringLiteral("modHistory"), entry, UnreadableStore::Skip);
+        appendFeatureHistoryLater(m_model->instance()->instanceRoot(), QStringLiteral("modHistory"), entry, nullptr, {},
+                                  UnreadableStore::Skip);
     }
     ContentNotices::get()->notify(QStringLiteral("downloads"), tr("Download complete"), m_pack->name);
 }

@@ -4,6 +4,7 @@
 #include "core/FileParseCache.h"
 #include "core/FileSystem.h"
 #include "core/StaleTempFiles.h"
+#include "core/WorkerPool.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -13,8 +14,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QFutureWatcher>
 #include <QMutex>
+#include <QPromise>
+#include <QThreadPool>
 
+#include <deque>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -111,13 +117,14 @@ namespace {
 
 // The store to change: the loaded one, an empty one in place of an unreadable
 // store that was kept aside, or nothing when the rule says to leave it.
-std::optional<QJsonObject> storeToChange(const QString& instanceRoot, const QString& key, UnreadableStore rule)
+std::optional<QJsonObject> storeToChange(const QString& instanceRoot, const QString& what, UnreadableStore rule)
 {
     auto store = FeatureStore::load(instanceRoot);
     if (store)
         return *store;
     if (rule == UnreadableStore::Skip) {
-        qWarning().noquote() << "Not recording" << key << "entry, leaving the feature store as it is:" << store.error();
+        qWarning().noquote() << QStringLiteral("Not recording %1, leaving the feature store as it is:").arg(what)
+                             << store.error();
         return std::nullopt;
     }
     if (!FeatureStore::keepAside(instanceRoot))
@@ -125,13 +132,116 @@ std::optional<QJsonObject> storeToChange(const QString& instanceRoot, const QStr
     return QJsonObject();
 }
 
+// Held by every change of any store from its read to its write.
+QMutex& storeLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+// The changes asked to run later, one at a time in the order asked, by one
+// task of the worker pool at a time.
+struct LaterChanges {
+    QMutex lock;
+    std::deque<std::function<void()>> queue;  // under lock
+    bool draining = false;  // under lock
+};
+
+LaterChanges& laterChanges()
+{
+    static LaterChanges changes;
+    return changes;
+}
+
+void drainLaterChanges()
+{
+    LaterChanges& changes = laterChanges();
+    for (;;) {
+        std::function<void()> change;
+        {
+            QMutexLocker locker(&changes.lock);
+            if (changes.queue.empty()) {
+                changes.draining = false;
+                return;
+            }
+            change = std::move(changes.queue.front());
+            changes.queue.pop_front();
+        }
+        change();
+    }
+}
+
 }  // namespace
 
 bool writeFeatures(const QString& instanceRoot, const QJsonObject& store)
 {
+    QMutexLocker locker(&storeLock());
     if (!FeatureStore::load(instanceRoot) && !FeatureStore::keepAside(instanceRoot))
         return false;
     return FeatureStore::write(instanceRoot, store);
+}
+
+namespace {
+
+// updateFeatures; what names the change in the log when it is not made.
+bool changeStore(const QString& instanceRoot, const QString& what, const std::function<void(QJsonObject&)>& change,
+                 UnreadableStore rule)
+{
+    QMutexLocker locker(&storeLock());
+    std::optional<QJsonObject> store = storeToChange(instanceRoot, what, rule);
+    if (!store)
+        return false;
+    change(*store);
+    return FeatureStore::write(instanceRoot, *store);
+}
+
+void changeStoreLater(const QString& instanceRoot, const QString& what, std::function<void(QJsonObject&)> change,
+                      QObject* context, std::function<void(bool)> done, UnreadableStore rule)
+{
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    if (context && done) {
+        // The watcher goes with its context, and with it the answer.
+        auto* watcher = new QFutureWatcher<bool>(context);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)] {
+            watcher->deleteLater();
+            const QFuture<bool> future = watcher->future();
+            done(future.resultCount() > 0 && future.result());
+        });
+        watcher->setFuture(promise->future());
+    }
+    LaterChanges& changes = laterChanges();
+    {
+        QMutexLocker locker(&changes.lock);
+        changes.queue.push_back([instanceRoot, what, change = std::move(change), rule, promise] {
+            promise->addResult(changeStore(instanceRoot, what, change, rule));
+            promise->finish();
+        });
+        if (changes.draining)
+            return;
+        changes.draining = true;
+    }
+    workerPool()->start(&drainLaterChanges);
+}
+
+}  // namespace
+
+bool updateFeatures(const QString& instanceRoot, const std::function<void(QJsonObject&)>& change, UnreadableStore rule)
+{
+    return changeStore(instanceRoot, QStringLiteral("the change"), change, rule);
+}
+
+void updateFeaturesLater(const QString& instanceRoot, std::function<void(QJsonObject&)> change, QObject* context,
+                         std::function<void(bool)> done, UnreadableStore rule)
+{
+    changeStoreLater(instanceRoot, QStringLiteral("the change"), std::move(change), context, std::move(done), rule);
+}
+
+bool featureUpdatesPending()
+{
+    LaterChanges& changes = laterChanges();
+    QMutexLocker locker(&changes.lock);
+    return changes.draining || !changes.queue.empty();
 }
 
 bool appendFeatureHistory(const QString& instanceRoot, const QString& key, QJsonObject entry, UnreadableStore rule)
@@ -140,16 +250,11 @@ bool appendFeatureHistory(const QString& instanceRoot, const QString& key, QJson
     return appendFeatureHistoryEntries(instanceRoot, key, { entry }, rule);
 }
 
-bool appendFeatureHistoryEntries(const QString& instanceRoot, const QString& key, const QList<QJsonObject>& entries,
-                                 UnreadableStore rule)
+namespace {
+
+void appendEntries(QJsonObject& store, const QString& key, const QList<QJsonObject>& entries)
 {
-    // Batches are written from workers: one append's read and write at a time.
-    static QMutex appending;
-    QMutexLocker locker(&appending);
-    std::optional<QJsonObject> store = storeToChange(instanceRoot, key, rule);
-    if (!store)
-        return false;
-    QJsonArray history = store->value(key).toArray();
+    QJsonArray history = store.value(key).toArray();
     const QString now = FeatureStore::timestamp();
     for (QJsonObject entry : entries) {
         if (!entry.contains(QLatin1String("time")))
@@ -158,6 +263,24 @@ bool appendFeatureHistoryEntries(const QString& instanceRoot, const QString& key
     }
     while (history.size() > FeatureStore::historyLimit)
         history.removeFirst();
-    store->insert(key, history);
-    return FeatureStore::write(instanceRoot, *store);
+    store.insert(key, history);
+}
+
+}  // namespace
+
+bool appendFeatureHistoryEntries(const QString& instanceRoot, const QString& key, const QList<QJsonObject>& entries,
+                                 UnreadableStore rule)
+{
+    return changeStore(
+        instanceRoot, key + QStringLiteral(" entry"),
+        [&key, &entries](QJsonObject& store) { appendEntries(store, key, entries); }, rule);
+}
+
+void appendFeatureHistoryLater(const QString& instanceRoot, const QString& key, QJsonObject entry, QObject* context,
+                               std::function<void(bool)> done, UnreadableStore rule)
+{
+    entry.insert(QStringLiteral("time"), FeatureStore::timestamp());
+    changeStoreLater(
+        instanceRoot, key + QStringLiteral(" entry"),
+        [key, entry](QJsonObject& store) { appendEntries(store, key, { entry }); }, context, std::move(done), rule);
 }

@@ -5,6 +5,9 @@
 #include <QString>
 
 #include <expected>
+#include <functional>
+
+class QObject;
 
 // The per-instance store of Quorvale's own data: ".quorvale/features.json" in
 // the instance root, one JSON object. Every operation reads the whole file,
@@ -61,17 +64,43 @@ QJsonObject readFeatures(const QString& instanceRoot);
 
 // Replaces the store with the object. A store that exists but does not load
 // is kept aside first; when that fails, nothing is written. True only when
-// the whole text reached the file.
+// the whole text reached the file. Under the lock of updateFeatures.
 bool writeFeatures(const QString& instanceRoot, const QJsonObject& store);
+
+// Changes the store in place: loads it (a store that exists but does not load
+// follows the rule), hands it to change and writes it back. Every change of a
+// store (this, writeFeatures and the history appends) holds one lock from its
+// read to its write, so none is lost to another made at the same time. The
+// result of the write. Not on the GUI thread: it waits on the disk and on
+// other changes (see updateFeaturesLater).
+bool updateFeatures(const QString& instanceRoot, const std::function<void(QJsonObject&)>& change,
+                    UnreadableStore rule = UnreadableStore::KeepAside);
+
+// updateFeatures on the worker pool; the changes asked this way run one at a
+// time, in the order they were asked. done gets the result on context's
+// thread, and never once context is gone (no context: nobody is told).
+void updateFeaturesLater(const QString& instanceRoot, std::function<void(QJsonObject&)> change,
+                         QObject* context = nullptr, std::function<void(bool)> done = {},
+                         UnreadableStore rule = UnreadableStore::KeepAside);
+
+// Whether changes asked with updateFeaturesLater are still to be written.
+bool featureUpdatesPending();
 
 // Appends entry to the history array under key, stamping its "time" with the
 // current UTC time (ISO 8601, seconds, "Z") and keeping the newest
-// FeatureStore::historyLimit entries. The result of the write.
+// FeatureStore::historyLimit entries. The result of the write. Under the
+// lock of updateFeatures, so not on the GUI thread.
 bool appendFeatureHistory(const QString& instanceRoot, const QString& key, QJsonObject entry,
                           UnreadableStore rule = UnreadableStore::KeepAside);
 
+// appendFeatureHistory through updateFeaturesLater: the entry is stamped now,
+// written on the worker pool; done as there.
+void appendFeatureHistoryLater(const QString& instanceRoot, const QString& key, QJsonObject entry,
+                               QObject* context = nullptr, std::function<void(bool)> done = {},
+                               UnreadableStore rule = UnreadableStore::KeepAside);
+
 // Appends the entries of a batch in order, with one read and one write of the
 // store; an entry that has its "time" keeps it, the others are stamped now.
-// Any thread: appends to the store never interleave their read and write.
+// Any thread but the GUI thread, under the lock of updateFeatures.
 bool appendFeatureHistoryEntries(const QString& instanceRoot, const QString& key, const QList<QJsonObject>& entries,
                                  UnreadableStore rule = UnreadableStore::KeepAside);

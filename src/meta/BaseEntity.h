@@ -2,6 +2,7 @@
 
 #include "tasks/Task.h"
 #include "meta/NetMode.h"
+#include "net/BodyLimit.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -34,6 +35,10 @@ public:
     // Refuses names that could leave the cache folder; checked before any file
     // is touched.
     virtual std::expected<void, QString> checkFilename() const;
+    // What a download of the file may hold in memory while it is parsed: a
+    // version file is a manifest; the package index and version lists are
+    // indexes.
+    virtual Net::BodyKind bodyKind() const { return Net::BodyKind::Manifest; }
 
     // Whether a copy of the file lies in the local cache folder "meta".
     bool hasLocalCopy() const;

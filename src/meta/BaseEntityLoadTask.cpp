@@ -31,8 +31,12 @@ QString metaFolder()
 // fails the download, so the cache never keeps it.
 class ParsingValidator : public Net::Validator {
 public:
-    ParsingValidator(BaseEntityLoadTask* task, std::shared_ptr<bool> parsed) : m_task(task), m_parsed(std::move(parsed))
+    ParsingValidator(BaseEntityLoadTask* task, std::shared_ptr<bool> parsed, Net::BodyLimit limit)
+        : m_task(task), m_parsed(std::move(parsed)), m_limit(std::move(limit))
     {}
+
+    // The whole body is parsed at its end, so it is held until then.
+    std::optional<Net::BodyLimit> keepsBodyUpTo() const override { return m_limit; }
 
     void init(QNetworkRequest&) override { m_data.clear(); }
     void write(QByteArray& chunk) override { m_data.append(chunk); }
@@ -55,6 +59,7 @@ public:
 private:
     QPointer<BaseEntityLoadTask> m_task;
     std::shared_ptr<bool> m_parsed;
+    Net::BodyLimit m_limit;
     QByteArray m_data;
 };
 
@@ -196,7 +201,8 @@ void BaseEntityLoadTask::download()
     if (!entity->m_sha256.isEmpty())
         request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha256, entity->m_sha256));
     m_parsedRemote = std::make_shared<bool>(false);
-    request->addValidator(new ParsingValidator(this, m_parsedRemote));
+    const Net::BodyLimit limit{ entity->bodyKind(), tr("The metadata file %1").arg(relative) };
+    request->addValidator(new ParsingValidator(this, m_parsedRemote, limit));
     m_netJob->addNetAction(request);
     m_netJob->setAskRetry(false);
 

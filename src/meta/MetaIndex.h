@@ -31,6 +31,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     QString localFilename() const override { return QStringLiteral("index.json"); }
+    Net::BodyKind bodyKind() const override { return Net::BodyKind::Index; }
     std::expected<void, QString> parse(const QJsonObject& obj) override;
 
     bool hasUid(const QString& uid) const;

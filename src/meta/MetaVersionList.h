@@ -45,6 +45,7 @@ public:
     void sortVersions() override;
 
     QString localFilename() const override;
+    Net::BodyKind bodyKind() const override { return Net::BodyKind::Index; }
     std::expected<void, QString> parse(const QJsonObject& obj) override;
     std::expected<void, QString> checkFilename() const override;
 

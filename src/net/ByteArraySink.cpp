@@ -1,9 +1,6 @@
 #include "net/ByteArraySink.h"
 
-#include "core/StringUtils.h"
 #include "net/Environment.h"
-
-#include <QCoreApplication>
 
 namespace Net {
 
@@ -24,7 +21,7 @@ std::expected<void, QString> ByteArraySink::write(QByteArray& chunk)
         output.clear();
         output.squeeze();
         m_tooLarge = true;
-        return std::unexpected(tooLarge());
+        return std::unexpected(bodyTooLarge(m_limit, m_bound));
     }
     output.append(chunk);
     writeAllValidators(chunk);
@@ -39,15 +36,6 @@ std::expected<void, QString> ByteArraySink::finalize(QNetworkReply& reply)
 void ByteArraySink::abort()
 {
     abortAllValidators();
-}
-
-QString ByteArraySink::tooLarge() const
-{
-    const QString what = m_limit.what.isEmpty()
-                             ? QCoreApplication::translate("Net::ByteArraySink", "The server's answer")
-                             : m_limit.what;
-    return QCoreApplication::translate("Net::ByteArraySink", "%1 is larger than %2; the transfer was stopped.")
-        .arg(what, humanReadableFileSize(double(m_bound), false, 1));
 }
 
 }  // namespace Net

@@ -29,8 +29,6 @@ protected:
     QByteArray output;
 
 private:
-    QString tooLarge() const;
-
     BodyLimit m_limit;
     // The bound in force for this run, read from the environment at its start.
     qint64 m_bound = 0;

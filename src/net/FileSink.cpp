@@ -3,6 +3,7 @@
 #include "core/AtomicSave.h"
 #include "core/FileSystem.h"
 #include "net/DownloadSaveFile.h"
+#include "net/Environment.h"
 #include "net/NetLogging.h"
 
 #include <QCoreApplication>
@@ -451,6 +452,7 @@ void FileSink::whenWritten(QObject* context, qint64 limit, std::function<void()>
 
 std::expected<Sink::StartState, QString> FileSink::init(QNetworkRequest& request)
 {
+    m_tooLarge = false;
     auto start = initCache(request);
     if (!start || *start != StartState::Proceed)
         return start;
@@ -463,6 +465,17 @@ std::expected<Sink::StartState, QString> FileSink::init(QNetworkRequest& request
     wroteAnyData = false;
     bytesWritten = 0;
     m_expectedLength = -1;
+    m_memoryLimit.reset();
+    for (const auto& validator : validators) {
+        const std::optional<BodyLimit> limit = validator->keepsBodyUpTo();
+        if (!limit)
+            continue;
+        const qint64 bound = Environment::get()->inMemoryBodyLimit(limit->kind);
+        if (!m_memoryLimit || bound < m_memoryBound) {
+            m_memoryLimit = limit;
+            m_memoryBound = bound;
+        }
+    }
     initAllValidators(request);
     // The temporary file is made by the writer with the first chunk.
     m_pipe = std::make_shared<Pipe>();
@@ -479,6 +492,10 @@ std::expected<void, QString> FileSink::write(QByteArray& chunk)
     QString error;
     if (!m_pipe) {
         error = QStringLiteral("Failed writing into %1: %2").arg(filename, QStringLiteral("Nothing to write into"));
+    } else if (m_memoryLimit && (m_expectedLength > m_memoryBound || bytesWritten + chunk.size() > m_memoryBound)) {
+        // A body declared past the bound stops before it takes any room.
+        m_tooLarge = true;
+        error = bodyTooLarge(*m_memoryLimit, m_memoryBound);
     } else {
         if (!chunk.isEmpty()) {
             m_held.push_back(chunk);

@@ -32,6 +32,7 @@ public:
     void expectLength(qint64 length) override { m_expectedLength = length; }
     void whenWritten(QObject* context, qint64 limit, std::function<void()> then) override;
     bool diskFull() const override { return m_diskFull->load(); }
+    bool refusedBody() const override { return m_tooLarge; }
 
 protected:
     virtual std::expected<StartState, QString> initCache(QNetworkRequest& request);
@@ -68,6 +69,11 @@ private:
     qint64 m_heldBytes = 0;
     // The body's declared length, or -1.
     qint64 m_expectedLength = -1;
+    // The tightest bound of the validators that keep the body in memory, for
+    // this run (none: the body only streams to the file).
+    std::optional<BodyLimit> m_memoryLimit;
+    qint64 m_memoryBound = 0;
+    bool m_tooLarge = false;
     // Counts the pipes stopped, so a commit's late answer for one that was stopped is dropped.
     quint64 m_pipeGeneration = 0;
     // Whether the last body failed for a full disk (set by its writer).

@@ -13,7 +13,8 @@ const QString kMask = QStringLiteral("<redacted>");
 bool isSecretName(const QString& name)
 {
     static const QRegularExpression secretName(
-        QStringLiteral("token|key|secret|passw|signature|auth|credential|session|^code$|^sig$"),
+        QStringLiteral("token|key|secret|passw|signature|auth|credential|session|^code$|^sig$|^pw$|^pwd$|^pass$|^passcode$|"
+                       "^passphrase$"),
         QRegularExpression::CaseInsensitiveOption);
     return secretName.match(name).hasMatch();
 }
@@ -50,25 +51,37 @@ QString redactEncoded(const QString& encoded, int depth)
         return encoded;
     return QString::fromLatin1(QUrl::toPercentEncoding(redacted, "<>"));
 }
+
+// "name=value&..." (a query, or a fragment as sign-in services answer in)
+// with the values of secret names masked.
+QUrlQuery maskedItems(QUrlQuery query)
+{
+    auto items = query.queryItems(QUrl::FullyEncoded);
+    for (auto& [name, value] : items) {
+        if (isSecretName(QUrl::fromPercentEncoding(name.toUtf8())))
+            value = kMask;
+        else
+            value = redactEncoded(value, 0);
+    }
+    query.setQueryItems(items);
+    return query;
+}
+
 }  // namespace
 
 QString redactUrl(const QUrl& url)
 {
     QUrl copy = url;
+    // A user name without a password is most often the credential itself
+    // ("https://<token>@host/").
     if (!copy.password().isEmpty())
         copy.setPassword(kMask);
-    if (copy.hasQuery()) {
-        QUrlQuery query(copy);
-        auto items = query.queryItems(QUrl::FullyEncoded);
-        for (auto& [name, value] : items) {
-            if (isSecretName(QUrl::fromPercentEncoding(name.toUtf8())))
-                value = kMask;
-            else
-                value = redactEncoded(value, 0);
-        }
-        query.setQueryItems(items);
-        copy.setQuery(query);
-    }
+    else if (!copy.userName().isEmpty())
+        copy.setUserName(kMask);
+    if (copy.hasQuery())
+        copy.setQuery(maskedItems(QUrlQuery(copy)));
+    if (copy.hasFragment() && copy.fragment().contains(QLatin1Char('=')))
+        copy.setFragment(maskedItems(QUrlQuery(copy.fragment(QUrl::FullyEncoded))).query(QUrl::FullyEncoded));
     return maskConfiguredSecrets(copy.toString());
 }
 
@@ -82,9 +95,11 @@ namespace {
 QString redactTextAt(const QString& text, int depth)
 {
     static const QRegularExpression jsonField(QStringLiteral(R"re("([^"\\]{1,64})"\s*:\s*"((?:[^"\\]|\\.)*)")re"));
-    static const QRegularExpression formField(QStringLiteral(R"re((^|[?&\s;,])([A-Za-z0-9_.\-]{1,64})=([^&\s;,"]+))re"));
+    static const QRegularExpression formField(QStringLiteral(R"re((^|[?&#\s;,])([A-Za-z0-9_.\-]{1,64})=([^&\s;,"]+))re"));
     // The password of an address written into the text ("https://user:secret@host/").
     static const QRegularExpression userInfo(QStringLiteral(R"re(\b([A-Za-z][A-Za-z0-9+.\-]*://[^\s/?#@:"]*):([^\s/?#@"]+)@)re"));
+    // A user name alone, which is then the credential ("https://<token>@host/").
+    static const QRegularExpression userAlone(QStringLiteral(R"re(\b([A-Za-z][A-Za-z0-9+.\-]*://)[^\s/?#@:"<>]+@)re"));
     static const QRegularExpression bearer(QStringLiteral(R"re(\b(Bearer|Basic|Client-ID)\s+[A-Za-z0-9._~+/=\-]+)re"),
                                            QRegularExpression::CaseInsensitiveOption);
 
@@ -111,6 +126,7 @@ QString redactTextAt(const QString& text, int depth)
     out2 += out.mid(last);
 
     out2.replace(userInfo, QStringLiteral("\\1:") + kMask + QLatin1Char('@'));
+    out2.replace(userAlone, QStringLiteral("\\1") + kMask + QLatin1Char('@'));
     out2.replace(bearer, QStringLiteral("\\1 ") + kMask);
 
     // Addresses written percent-encoded, as a query value carries them

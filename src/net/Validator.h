@@ -1,9 +1,12 @@
 #pragma once
 
+#include "net/BodyLimit.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <expected>
+#include <optional>
 
 class QNetworkReply;
 class QNetworkRequest;
@@ -26,6 +29,9 @@ public:
     // Whether a refusal compares the body with what was declared for the
     // file (a checksum, a size): its reason then does not name the file.
     virtual bool comparesWithDeclared() const { return false; }
+    // A validator that keeps the whole body in memory names the bound of its
+    // kind: its sink stops the transfer once the body passes it.
+    virtual std::optional<BodyLimit> keepsBodyUpTo() const { return std::nullopt; }
 };
 
 }  // namespace Net

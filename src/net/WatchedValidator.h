@@ -23,6 +23,7 @@ public:
     std::expected<void, QString> validate(QNetworkReply& reply) override;
     bool judgesBodyAlone() const override;
     bool comparesWithDeclared() const override;
+    std::optional<BodyLimit> keepsBodyUpTo() const override { return m_inner->keepsBodyUpTo(); }
     std::expected<void, QString> judgeBody() override;
 
 private:

@@ -81,8 +81,7 @@ void InstanceLibraryPage::editTags()
             [this, guard = QPointer(instance)](const QString& answer) {
                 if (!guard)
                     return;
-                setFeature(this, guard, QStringLiteral("tags"), answer);
-                refill();
+                setFeature(this, guard, QStringLiteral("tags"), answer, [this](bool) { refill(); });
             });
 }
 
@@ -91,8 +90,9 @@ void InstanceLibraryPage::toggleFavorite()
     MinecraftInstance* instance = currentInstance();
     if (!instance)
         return;
-    setFeature(this, instance, QStringLiteral("favorite"), !isFavorite(readFeatures(instance->instanceRoot())));
-    refill();
+    updateFeature(
+        this, instance, QStringLiteral("favorite"), [](const QJsonObject& store) { return !isFavorite(store); },
+        [this](bool) { refill(); });
 }
 
 }  // namespace Quorvale::Studio

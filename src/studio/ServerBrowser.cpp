@@ -249,8 +249,10 @@ void ServerBrowser::setGroup()
             [this, guard = QPointer(instance), address](const QString& group) {
                 if (!guard)
                     return;
-                setFeature(this, guard, QStringLiteral("serverGroups"), withServerGroup(readFeatures(guard->instanceRoot()), address, group));
-                refill();
+                updateFeature(
+                    this, guard, QStringLiteral("serverGroups"),
+                    [address, group](const QJsonObject& store) { return withServerGroup(store, address, group); },
+                    [this](bool) { refill(); });
             });
 }
 
@@ -319,8 +321,10 @@ void ServerBrowser::saveAddress(const QString& address)
             [this, guard = QPointer(target), address](const QString& name) {
                 if (name.isEmpty() || !guard)
                     return;
-                setFeature(this, guard, QStringLiteral("extraServers"), withExtraServer(readFeatures(guard->instanceRoot()), name, address));
-                refill();
+                updateFeature(
+                    this, guard, QStringLiteral("extraServers"),
+                    [name, address](const QJsonObject& store) { return withExtraServer(store, name, address); },
+                    [this](bool) { refill(); });
             });
 }
 

@@ -36,10 +36,12 @@ ToolDialog* makeModCollectionPage(const StudioContext& services, QWidget* parent
                     if (name.isEmpty())
                         return;
                     collections->insert(name, QJsonArray::fromStringList(modJarNames(instance->gameRoot())));
-                    if (!setFeature(page, instance, QStringLiteral("collections"), *collections))
-                        return;
-                    list->clear();
-                    list->addItems(collections->keys());
+                    setFeature(page, instance, QStringLiteral("collections"), *collections, [collections, list](bool written) {
+                        if (!written)
+                            return;
+                        list->clear();
+                        list->addItems(collections->keys());
+                    });
                 });
     });
     dialog.addButton(QStringLiteral("APPLY SELECTED COLLECTION"), [services, page, instance, collections, list] {
@@ -58,9 +60,9 @@ ToolDialog* makeModCollectionPage(const StudioContext& services, QWidget* parent
             for (const QJsonValue& file : collections->value(name).toArray())
                 wanted.append(file.toString());
             const QString warnings = applyCollection(instance->gameRoot(), wanted);
-            appendFeatureHistory(instance->instanceRoot(), QStringLiteral("modHistory"),
-                                 QJsonObject{ { QStringLiteral("action"), QStringLiteral("Applied collection") },
-                                              { QStringLiteral("name"), name } });
+            appendFeatureHistoryLater(instance->instanceRoot(), QStringLiteral("modHistory"),
+                                      QJsonObject{ { QStringLiteral("action"), QStringLiteral("Applied collection") },
+                                                   { QStringLiteral("name"), name } });
             if (!warnings.isEmpty())
                 report(page, QStringLiteral("Collection warnings"), warnings);
         });

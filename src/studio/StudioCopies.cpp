@@ -106,14 +106,13 @@ ToolDialog* makeModIsolationPage(const StudioContext& services, QWidget* parent,
             state->isolation.insert(QStringLiteral("candidates"),
                                     QJsonArray::fromStringList(narrowedCandidates(state->candidates, disabled, keepDisabled)));
             state->isolation.remove(QStringLiteral("disabled"));
-            setFeature(page, instance, QStringLiteral("isolation"), state->isolation);
-            page->accept();
+            // Closed once written, so a failed write is told over the page.
+            setFeature(page, instance, QStringLiteral("isolation"), state->isolation, [page](bool) { page->accept(); });
         };
         page->addButton(QStringLiteral("TEST PASSED — NARROW TO DISABLED HALF"), [narrow] { narrow(true); });
         page->addButton(QStringLiteral("SAME FAILURE — NARROW TO ENABLED HALF"), [narrow] { narrow(false); });
         page->addButton(QStringLiteral("RESET CANDIDATES"), [page, instance] {
-            setFeature(page, instance, QStringLiteral("isolation"), QJsonObject());
-            page->accept();
+            setFeature(page, instance, QStringLiteral("isolation"), QJsonObject(), [page](bool) { page->accept(); });
         });
     }
     page->doneButton();

@@ -39,12 +39,14 @@ void getAudit(QWidget* parent, MinecraftInstance* instance, bool verify, std::fu
             [result, gameRoot, guard = QPointer(instance), done = std::move(done)](const BusyOutcome& outcome) {
                 if (outcome.cancelled || !guard)
                     return;
-                // On the GUI thread, after the worker has ended; a failed write is not reported.
-                QJsonObject store = readFeatures(guard->instanceRoot());
-                recordModBaseline(store, *result, gameRoot);
-                writeFeatures(guard->instanceRoot(), store);
-                if (done)
-                    done(*result);
+                // Written on a worker after the changes asked before; a failed write is not
+                // reported. What follows may show the history, so it waits for the write.
+                updateFeaturesLater(
+                    guard->instanceRoot(), [result, gameRoot](QJsonObject& store) { recordModBaseline(store, *result, gameRoot); },
+                    guard, [result, done](bool) {
+                        if (done)
+                            done(*result);
+                    });
             });
 }
 

@@ -52,10 +52,13 @@ ToolDialog* makePerformanceSessionsPage(QWidget* parent, MinecraftInstance* inst
         const QJsonObject entry{ { QStringLiteral("scene"), scene->text() },
                                  { QStringLiteral("configuration"), configuration->text() },
                                  { QStringLiteral("notes"), observations->toPlainText() } };
-        if (appendFeatureHistory(instance->instanceRoot(), QStringLiteral("performanceSessions"), entry))
-            page->accept();
-        else
-            report(page, QStringLiteral("Save failed"), QStringLiteral("Could not write session notes."));
+        appendFeatureHistoryLater(instance->instanceRoot(), QStringLiteral("performanceSessions"), entry, page,
+                                  [page](bool written) {
+                                      if (written)
+                                          page->accept();
+                                      else
+                                          report(page, QStringLiteral("Save failed"), QStringLiteral("Could not write session notes."));
+                                  });
     });
     dialog.doneButton();
     scene->setFocus();
@@ -79,8 +82,10 @@ ToolDialog* makeNotesPage(QWidget* parent, MinecraftInstance* instance, const QS
     editor->setPlainText(readFeatures(instance->instanceRoot()).value(key).toString());
     dialog.layout->addWidget(editor, 1);
     QPushButton* save = dialog.addButton(QStringLiteral("SAVE"), [page, instance, key, editor] {
-        if (setFeature(page, instance, key, editor->toPlainText()))
-            page->accept();
+        setFeature(page, instance, key, editor->toPlainText(), [page](bool written) {
+            if (written)
+                page->accept();
+        });
     });
     save->setMinimumHeight(38);
     dialog.doneButton();

@@ -5,6 +5,7 @@
 #include "auth/steps/MSAStep.h"
 #include "auth/steps/XboxAuthorizationStep.h"
 #include "support/FakeAuthServices.h"
+#include "support/TestEnv.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -335,6 +336,9 @@ private slots:
                                              << "Minecraft Services is limiting requests right now. Try again in 7 second(s).";
         QTest::newRow("identity 429, wait 10 min") << Endpoint::Token << Outcome::RateLimitedMinutes << AccountState::Offline
                                                    << "Microsoft is limiting requests right now. Try again in 10 minute(s).";
+        // An answer past the bound of those kept in memory is stopped, not read whole.
+        QTest::newRow("login answer past its bound") << Endpoint::Login << Outcome::Oversized << AccountState::Errored
+                                                     << "The answer from Minecraft Services is larger than 64.00 KiB; the transfer was stopped.";
         QTest::newRow("login invalid app registration")
             << Endpoint::Login << Outcome::InvalidAppRegistration << AccountState::Errored
             << "Minecraft Services does not allow this launcher's client id (Invalid app registration).";
@@ -347,6 +351,9 @@ private slots:
         QFETCH(QString, reason);
         // Nothing reads a reply that was closed under it.
         QTest::failOnWarning(QRegularExpression("device not open"));
+        TestEnv net;
+        net.bodyLimit = 64 * 1024;
+        Net::Environment::Scoped installed(&net);
         m_fake->script(endpoint, { outcome });
         auto account = storedAccount(*m_fake);
         const QString oldRefresh = account->accountData()->msaToken.refresh_token;

@@ -30,6 +30,17 @@ private slots:
         QTest::newRow("other bracketed colons") << "[main:render] [a:b:c]" << "[main:render] [a:b:c]";
         QTest::newRow("uuid") << "id 123e4567-e89b-12d3-a456-426614174000" << "id [UUID]";
         QTest::newRow("hex id") << "id 123e4567e89b12d3a456426614174000" << "id [IDENTIFIER]";
+        QTest::newRow("token in a fragment") << "https://h/cb#access_token=fr4g&state=1" << "https://h/cb#access_token=[REDACTED]&state=1";
+        QTest::newRow("token as the user name") << "clone https://ghp_t0ken@git.example/r" << "clone https://[REDACTED]@git.example/r";
+        QTest::newRow("address password") << "from ftp://al:hunter2@mirror.example/x" << "from ftp://al:[REDACTED]@mirror.example/x";
+        QTest::newRow("pw parameter") << "https://h/x?pw=s3cret&v=1" << "https://h/x?pw=[REDACTED]&v=1";
+        QTest::newRow("pass parameter") << "login?user=al&pass=s3cret" << "login?user=al&pass=[REDACTED]";
+        QTest::newRow("pwd colon") << "PWD: s3cret" << "PWD=[REDACTED]";
+        QTest::newRow("passwd") << "passwd=s3cret" << "passwd=[REDACTED]";
+        QTest::newRow("secret") << "secret=s3cret" << "secret=[REDACTED]";
+        QTest::newRow("token assignment") << "token: abc" << "token=[REDACTED]";
+        QTest::newRow("api key") << "api_key=k3y" << "api_key=[REDACTED]";
+        QTest::newRow("pass as a word") << "all tests pass now, compass=north" << "all tests pass now, compass=north";
         QTest::newRow("plain") << "nothing to hide" << "nothing to hide";
     }
     void redact()

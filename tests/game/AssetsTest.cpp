@@ -158,9 +158,12 @@ private slots:
         index.id = "i";
         index.objects = { { "a", AssetEntry{ sha1("present"), 7 } }, { "b", AssetEntry{ sha1("absent"), 6 } },
                           { "c", AssetEntry{ "not hex", 1 } } };
+        // Another name for the missing object: still one download.
+        index.objects.insert("d", AssetEntry{ sha1("absent"), 6 });
         const NetJob::Ptr job = index.makeDownloadJob();
         QVERIFY(job);
         QCOMPARE(job->size(), 1);
+        index.objects.remove("d");
         QVERIFY(!job->isRunning());
 
         index.objects.remove("b");
@@ -305,6 +308,24 @@ private slots:
         QCOMPARE(objectRequests, missing);
         for (const QByteArray& content : fetched)
             QCOMPARE(TestFiles::read("assets/objects/" + sha1(content).left(2) + "/" + sha1(content)), content);
+    }
+
+    // An object named twice in the index is one file: it is fetched once.
+    void sharedObjectIsFetchedOnce()
+    {
+        World world;
+        const QByteArray index = QJsonDocument(QJsonObject{ { "objects", QJsonObject{ { "sounds/a.ogg", object("shared") },
+                                                                                     { "sounds/b.ogg", object("shared") },
+                                                                                     { "sounds/c.ogg", object("own") } } } })
+                                     .toJson();
+        world.useAssetIndex("40", index);
+        world.serveObject("shared");
+        world.serveObject("own");
+        QCOMPARE(world.update(), QString());
+        const QString shared = sha1("shared");
+        QCOMPARE(world.net.server.requestCount(("/objects/" + shared.left(2) + "/" + shared).toUtf8()), 1);
+        QCOMPARE(world.net.server.requestCount(("/objects/" + sha1("own").left(2) + "/" + sha1("own")).toUtf8()), 1);
+        QCOMPARE(TestFiles::read("assets/objects/" + shared.left(2) + "/" + shared), QByteArray("shared"));
     }
 
     // Reading the index and looking for its objects happen on a worker: the

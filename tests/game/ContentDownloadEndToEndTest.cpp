@@ -1,6 +1,7 @@
 #include "game/GetModDependenciesTask.h"
 #include "game/PinnedGameFixtures.h"
 #include "game/ResourceDownloadTask.h"
+#include "support/FeatureChanges.h"
 
 #include "buildconfig/BuildConfigOverride.h"
 #include "content/ModFolderModel.h"
@@ -121,6 +122,8 @@ private slots:
         }
         for (const char* slug : { "root", "a", "b" })
             QVERIFY(Packwiz::V1::readModMetadata(mods->indexDir(), QString::fromLatin1(slug)).isValid());
+        // The history is written on a worker after each download.
+        QVERIFY(settleFeatureChanges());
         QCOMPARE(FeatureStore::read(m_game->instance->instanceRoot()).value("modHistory").toArray().size(), 3);
     }
 };

@@ -1,5 +1,6 @@
 #include "game/PinnedGameFixtures.h"
 #include "game/ResourceDownloadTask.h"
+#include "support/FeatureChanges.h"
 
 #include "buildconfig/BuildConfigOverride.h"
 #include "content/ModFolderModel.h"
@@ -274,6 +275,8 @@ private slots:
     void historyAndList()
     {
         QCOMPARE(run(pack(), version("h.jar", "bytes"), m_game->instance->loaderModList()), QStringLiteral("succeeded"));
+        // The history is written on a worker once the download is done.
+        QVERIFY(settleFeatureChanges());
         const QJsonArray history = FeatureStore::read(m_game->instance->instanceRoot()).value("modHistory").toArray();
         QCOMPARE(history.size(), 1);
         QCOMPARE(history[0].toObject().value("file").toString(), QStringLiteral("h.jar"));
@@ -284,6 +287,7 @@ private slots:
         // A store that is not an object is left as it is.
         TestFiles::write(FeatureStore::filePath(m_game->instance->instanceRoot()), "[1, 2]");
         QCOMPARE(run(pack("P2"), version("i.jar", "more"), m_game->instance->loaderModList()), QStringLiteral("succeeded"));
+        QVERIFY(settleFeatureChanges());
         QCOMPARE(TestFiles::read(FeatureStore::filePath(m_game->instance->instanceRoot())), QByteArray("[1, 2]"));
     }
 

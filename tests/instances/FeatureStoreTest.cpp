@@ -2,11 +2,14 @@
 
 #include "support/TestFiles.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
+#include <QSet>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <QDateTime>
 #include <QDir>
@@ -199,6 +202,72 @@ private slots:
         QCOMPARE(history.size(), 2);
         QCOMPARE(history[0].toObject()["action"].toString(), QString("Downloaded"));
         QCOMPARE(history[1].toObject()["action"].toString(), QString("Imported local file"));
+    }
+
+    // Changes asked from the GUI thread (run later, one at a time) and the
+    // batches workers write at once all land: none is lost to another, and
+    // the later ones keep the order they were asked in.
+    void concurrentChangesAllLand()
+    {
+        QTemporaryDir root;
+        constexpr int rounds = 40;
+        QList<QFuture<bool>> batches;
+        for (int i = 0; i < rounds; ++i) {
+            batches.append(QtConcurrent::run([path = root.path(), i] {
+                return appendFeatureHistoryEntries(path, "modHistory", { entryWith(QString("batch %1").arg(i)) });
+            }));
+        }
+        QObject context;
+        int answered = 0;
+        int written = 0;
+        const auto done = [&answered, &written](bool ok) {
+            ++answered;
+            written += ok ? 1 : 0;
+        };
+        for (int i = 0; i < rounds; ++i) {
+            updateFeaturesLater(
+                root.path(),
+                [i](QJsonObject& store) {
+                    QJsonObject collections = store.value("collections").toObject();
+                    collections.insert(QString("c%1").arg(i), i);
+                    store.insert("collections", collections);
+                },
+                &context, done);
+            appendFeatureHistoryLater(root.path(), "launchHistory", entryWith(QString("launch %1").arg(i)), &context, done);
+        }
+        for (QFuture<bool>& batch : batches)
+            QVERIFY(batch.result());
+        QTRY_COMPARE(answered, 2 * rounds);
+        QCOMPARE(written, 2 * rounds);
+        QVERIFY(!featureUpdatesPending());
+
+        const QJsonObject store = FeatureStore::read(root.path());
+        QCOMPARE(store["collections"].toObject().size(), rounds);
+        QStringList batchStates;
+        for (const QJsonValue& entry : store["modHistory"].toArray())
+            batchStates.append(entry.toObject()["state"].toString());
+        QCOMPARE(batchStates.size(), rounds);
+        QCOMPARE(QSet<QString>(batchStates.cbegin(), batchStates.cend()).size(), rounds);
+        const QJsonArray launches = store["launchHistory"].toArray();
+        QCOMPARE(launches.size(), rounds);
+        for (int i = 0; i < rounds; ++i)
+            QCOMPARE(launches[i].toObject()["state"].toString(), QString("launch %1").arg(i));
+    }
+
+    // A change whose context went is still written; nobody is told.
+    void laterChangeOutlivesItsContext()
+    {
+        QTemporaryDir root;
+        bool told = false;
+        {
+            QObject context;
+            updateFeaturesLater(root.path(), [](QJsonObject& store) { store.insert("tags", "a"); }, &context,
+                                [&told](bool) { told = true; });
+        }
+        QTRY_VERIFY(!featureUpdatesPending());
+        QCoreApplication::processEvents();
+        QVERIFY(!told);
+        QCOMPARE(FeatureStore::read(root.path())["tags"].toString(), QString("a"));
     }
 
     // A store that exists but does not load is moved aside, never replaced:

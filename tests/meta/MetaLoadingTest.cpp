@@ -290,6 +290,47 @@ private slots:
         QCOMPARE(index->status(), Meta::BaseEntity::LoadStatus::Remote);
     }
 
+    // A file parsed whole in memory stops at the bound of its kind, with the
+    // words every such body gets: well-formed JSON padded past the bound,
+    // which would parse were it read to its end.
+    void oversizedFileStopsAtItsBound_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("package index") << "index.json";
+        QTest::newRow("version list") << "net.minecraft/index.json";
+        QTest::newRow("version file") << "net.minecraft/1.21.11.json";
+    }
+    void oversizedFileStopsAtItsBound()
+    {
+        QFETCH(QString, file);
+        const Fixture fixture;
+        serve(fixture);
+        const QByteArray head = file == "index.json" ? fixture.index : file.endsWith("index.json") ? fixture.list : fixture.version;
+        constexpr qint64 bound = 64 * 1024;
+        constexpr qint64 length = qint64(256) << 20;
+        net->env.bodyLimit = bound;
+        auto sent = std::make_shared<qint64>(0);
+        Response padded = Response::streamed(length);
+        padded.generator = [head, sent](qint64 offset, qint64 max) {
+            *sent = offset + max;
+            if (offset < head.size())
+                return head.mid(offset, max);
+            return QByteArray(max, ' ');
+        };
+        server->setResponse(("/v1/" + file).toUtf8(), padded);
+
+        Task::Ptr task = file == "index.json" ? index->loadTask(Net::Mode::Online)
+                         : file.endsWith("index.json") ? index->get(uid)->loadTask(Net::Mode::Online)
+                                                        : index->get(uid, versionText)->loadTask(Net::Mode::Online);
+        QVERIFY(!run(task));
+        QCOMPARE(task->failReason(),
+                 QStringLiteral("The metadata file %1 is larger than 64.00 KiB; the transfer was stopped.").arg(file));
+        // Stopped near the bound, not read to its end; nothing was kept.
+        QVERIFY2(*sent < 32 * 1024 * 1024, qPrintable(QString::number(*sent)));
+        QCOMPARE(server->requestCount(("/v1/" + file).toUtf8()), 1);
+        QVERIFY(!QFile::exists(metaPath(file)));
+    }
+
     void downloadWithWrongDigestFails()
     {
         const Fixture fixture;

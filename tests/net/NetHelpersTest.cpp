@@ -65,6 +65,20 @@ private slots:
         QTest::newRow("nested twice")
             << "quorvale-launcher://import?url=https%3A%2F%2Fh%2Fr%3Fnext%3Dhttps%253A%252F%252Fdan%253Ahunter22%2540m%252Fp"
             << "hunter22" << "dan";
+        // A sign-in answer in the fragment, as an implicit grant gives it.
+        QTest::newRow("token in the fragment")
+            << "https://h/cb#access_token=fr4gT0k&token_type=bearer&state=s1" << "fr4gT0k" << "state=s1";
+        QTest::newRow("anchor fragment stays") << "https://h/doc#section-2" << "<redacted>" << "#section-2";
+        // A user name with no password is the credential.
+        QTest::newRow("token as the user name") << "https://ghp_us3rT0ken@git.example/r.zip" << "ghp_us3rT0ken" << "@git.example/r.zip";
+        QTest::newRow("pw parameter") << "https://h/x?pw=pwS3cret&v=1" << "pwS3cret" << "v=1";
+        QTest::newRow("pass parameter") << "https://h/x?pass=p4ssS3cret" << "p4ssS3cret" << "pass=";
+        QTest::newRow("pwd parameter") << "https://h/x?PWD=pwdS3cret" << "pwdS3cret" << "PWD=";
+        QTest::newRow("passwd parameter") << "https://h/x?passwd=pwdS3cret" << "pwdS3cret" << "passwd=";
+        QTest::newRow("passphrase parameter") << "https://h/x?passphrase=phr4se" << "phr4se" << "passphrase=";
+        QTest::newRow("secret parameter") << "https://h/x?client_secret=cl13nt" << "cl13nt" << "client_secret=";
+        QTest::newRow("token parameter") << "https://h/x?token=t0k" << "t0k" << "token=";
+        QTest::newRow("apikey parameter") << "https://h/x?apikey=k3y" << "k3y" << "apikey=";
         QTest::newRow("nested without secrets stays as written")
             << "quorvale-launcher://import?url=https%3A%2F%2Fhost%2Fa.zip" << "<redacted>"
             << "quorvale-launcher://import?url=https%3A%2F%2Fhost%2Fa.zip";
@@ -100,6 +114,12 @@ private slots:
             << R"({"command":"import","args":{"url":"quorvale-launcher://import?url=https%3a%2f%2fcarol%3aS3cretPw%40h%2fa"}})"
             << "S3cretPw";
         QTest::newRow("encoded twice") << "x?u=https%253A%252F%252Fdan%253Ahunter22%2540m%252Fp" << "hunter22";
+        QTest::newRow("token in a fragment of a logged address")
+            << "Opening https://h/cb#access_token=fr4gT0k&expires_in=3600" << "fr4gT0k";
+        QTest::newRow("token as the user name of a logged address") << "GET https://ghp_us3rT0ken@git.example/r.zip" << "ghp_us3rT0ken";
+        QTest::newRow("encoded user name alone") << "import?url=https%3A%2F%2Fghp_us3rT0ken%40git.example%2Fr.zip" << "ghp_us3rT0ken";
+        QTest::newRow("pw form field") << "login pw=pwS3cret&user=al" << "pwS3cret";
+        QTest::newRow("pass form field") << "?user=al&pass=p4ssS3cret" << "p4ssS3cret";
         // Past the depth the masks follow, the whole nested value goes.
         QString deep = "https://eve:deepSecret1@h/x";
         for (int level = 0; level < 7; ++level)
@@ -170,7 +190,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("json fields") << R"({"error":"not found","id":"abc"})";
         QTest::newRow("address with a port") << "https://127.0.0.1:9/pack.zip and http://host:8080/a@b";
-        QTest::newRow("address with a user and no password") << "https://alice@example.org/pack.zip";
+        QTest::newRow("an address's anchor") << "see https://example.org/doc#section-2 and a#b=c";
+        QTest::newRow("words that only begin like pass") << "passenger=3&passive=yes&compass=n";
         QTest::newRow("encoded address without secrets") << "import?url=https%3A%2F%2Fhost%2Fa%20b.zip&v=1";
     }
     void redactTextKeepsOrdinaryFields()

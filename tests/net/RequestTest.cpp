@@ -15,6 +15,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -79,6 +80,21 @@ protected:
     {
         return new EndedReply(request, body, declared, encoding, this);
     }
+};
+
+// Keeps the whole body, as a parser of the body at its end does.
+class KeepingValidator : public Net::Validator {
+public:
+    explicit KeepingValidator(Net::BodyLimit limit) : m_limit(std::move(limit)) {}
+    void init(QNetworkRequest&) override { m_kept.clear(); }
+    void write(QByteArray& chunk) override { m_kept.append(chunk); }
+    void abort() override { m_kept.clear(); }
+    std::expected<void, QString> validate(QNetworkReply&) override { return {}; }
+    std::optional<Net::BodyLimit> keepsBodyUpTo() const override { return m_limit; }
+
+private:
+    Net::BodyLimit m_limit;
+    QByteArray m_kept;
 };
 
 QStringList g_log;
@@ -642,33 +658,51 @@ private slots:
         QTest::addColumn<qint64>("length");
         QTest::addColumn<bool>("declared");
         QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("sink");
         QTest::addColumn<QString>("end");
-        QTest::newRow("within, declared") << qint64(4096) << true << QString() << "succeeded";
-        QTest::newRow("within, not declared") << qint64(4096) << false << QString() << "succeeded";
-        QTest::newRow("past, declared") << qint64(64 * 1024 * 1024) << true << QString("The test manifest") << "failed";
-        QTest::newRow("past, not declared") << qint64(65 * 1024) << false << QString() << "failed";
+        QTest::newRow("within, declared") << qint64(4096) << true << QString() << "bytes" << "succeeded";
+        QTest::newRow("within, not declared") << qint64(4096) << false << QString() << "bytes" << "succeeded";
+        QTest::newRow("past, declared") << qint64(64 * 1024 * 1024) << true << QString("The test manifest") << "bytes" << "failed";
+        QTest::newRow("past, not declared") << qint64(65 * 1024) << false << QString() << "bytes" << "failed";
+        // A file download whose validator keeps the body to parse it.
+        QTest::newRow("file, within") << qint64(4096) << true << QString("The test list") << "file" << "succeeded";
+        QTest::newRow("file, past, declared")
+            << qint64(64 * 1024 * 1024) << true << QString("The test list") << "file" << "failed";
+        QTest::newRow("file, past, not declared") << qint64(65 * 1024) << false << QString("The test list") << "file" << "failed";
     }
     void inMemoryBodyStopsAtItsBound()
     {
         QFETCH(qint64, length);
         QFETCH(bool, declared);
         QFETCH(QString, what);
+        QFETCH(QString, sink);
         QFETCH(QString, end);
         env->bodyLimit = 64 * 1024;
         server->setResponse("/big", Response::streamed(length));
         EndedReplyNetwork undeclared;
         undeclared.body = QByteArray(length, 'x');
+        QTemporaryDir folder;
+        const QString target = folder.filePath("list.json");
+        // The byte array lives with its request: the file row replaces it and reads none.
         auto [request, body] = Request::makeByteArray(server->url("/big"), 0, { Net::BodyKind::Manifest, what });
+        if (sink == "file") {
+            request = Request::makeFile(server->url("/big"), target);
+            request->addValidator(new KeepingValidator({ Net::BodyKind::Index, what }));
+        }
         if (!declared)
             nam = &undeclared;
         QCOMPARE(run(request), end);
         if (end == "succeeded") {
-            QCOMPARE(body->size(), length);
+            QCOMPARE(sink == "file" ? QFileInfo(target).size() : body->size(), length);
             return;
         }
         QCOMPARE(request->failReason(), QStringLiteral("%1 is larger than 64.00 KiB; the transfer was stopped.")
                                             .arg(what.isEmpty() ? QStringLiteral("The server's answer") : what));
-        QVERIFY(body->isEmpty());
+        // Nothing of it is kept: no bytes, no file.
+        if (sink == "bytes")
+            QVERIFY(body->isEmpty());
+        else
+            QVERIFY(!QFileInfo::exists(target));
         // The same body would come again: its job does not fetch it again.
         QVERIFY(request->isFinalFailure());
         // Stopped at once, not read to its end nor left to the silence time-out.

@@ -1,4 +1,5 @@
 #include "studio/InstanceLibraryPage.h"
+#include "support/FeatureChanges.h"
 #include "studio/StudioServices.h"
 #include "studio/StudioPrompts.h"
 
@@ -117,6 +118,7 @@ private slots:
         InstanceLibraryPage page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, favouritesOnly);
         select(page, "alpha");
         button(&page, "TOGGLE FAVORITE")->click();
+        QVERIFY(settleFeatureChanges());
         QCOMPARE(rowsOf(page), inListOrder(rows));
         QCOMPARE(m_library->features("alpha").value("favorite"), QJsonValue(false));
         QCOMPARE(m_library->features("alpha").value("tags").toString(), "Survival Modded");
@@ -128,6 +130,7 @@ private slots:
         InstanceLibraryPage page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, false);
         select(page, "gamma");
         button(&page, "TOGGLE FAVORITE")->click();
+        QVERIFY(settleFeatureChanges());
         QCOMPARE(m_library->features("gamma"), (QJsonObject{ { "favorite", true } }));
         QVERIFY(rowsOf(page).contains("★  Gamma  "));
     }
@@ -148,6 +151,7 @@ private slots:
         select(page, "alpha");
         m_prompts.answers = { answer };
         button(&page, "EDIT TAGS")->click();
+        QVERIFY(settleFeatureChanges());
         QCOMPARE(m_prompts.asked, QStringList{ "Tags" });
         QCOMPARE(m_prompts.initialTexts, QStringList{ "Survival Modded" });
         QCOMPARE(m_library->features("alpha").value("tags"), stored);

@@ -1,4 +1,5 @@
 #include "studio/ServerBrowser.h"
+#include "support/FeatureChanges.h"
 #include "studio/StudioServices.h"
 #include "studio/StudioPrompts.h"
 
@@ -303,6 +304,7 @@ private slots:
         select(page, "mc.example:25570");
         m_prompts.answers = { answer };
         serverBrowserButton(&page, "SET GROUP")->click();
+        QVERIFY(settleFeatureChanges());
         QCOMPARE(m_prompts.asked, QStringList{ "Server group" });
         QCOMPARE(m_prompts.initialTexts, QStringList{ "Old" });
         QCOMPARE(rowOf(page, "mc.example:25570")->text(2), group);
@@ -317,6 +319,7 @@ private slots:
         select(page, "mc.example:25570");
         m_library->remove("beta");
         serverBrowserButton(&page, "SET GROUP")->click();
+        QVERIFY(settleFeatureChanges());
         QVERIFY(m_prompts.asked.isEmpty());
     }
 
@@ -457,6 +460,7 @@ private slots:
         ServerBrowser page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, m_library->instance("beta"), 40);
         m_prompts.answers = { address, "Name" };
         serverBrowserButton(&page, "ADD ADDRESS")->click();
+        QVERIFY(settleFeatureChanges());
         QCOMPARE(studiofixtures::reports(reports), (QList<QStringList>{ { "Invalid address", "Enter a hostname or IP address with an optional port from 1 to 65535." } }));
         QCOMPARE(m_prompts.asked.size(), 1);
         QVERIFY(!m_library->hasFeatures("beta"));
@@ -478,6 +482,7 @@ private slots:
         ServerBrowser page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, pageInstance.isEmpty() ? nullptr : m_library->instance(pageInstance), 40);
         m_prompts.answers = { " new.example:25600 ", " New server " };
         serverBrowserButton(&page, "ADD ADDRESS")->click();
+        QVERIFY(settleFeatureChanges());
         QCOMPARE(m_prompts.asked, (QStringList{ "Server address", "Save server" }));
         QCOMPARE(m_prompts.initialTexts, (QStringList{ "", "new.example:25600" }));
         QCOMPARE(m_library->features(stored).value("extraServers").toArray(),
@@ -487,6 +492,7 @@ private slots:
         // Saving it again lists it twice.
         m_prompts.answers = { "new.example:25600", "Again" };
         serverBrowserButton(&page, "ADD ADDRESS")->click();
+        QVERIFY(settleFeatureChanges());
         QCOMPARE(m_library->features(stored).value("extraServers").toArray().size(), 2);
     }
 
@@ -506,6 +512,7 @@ private slots:
         ServerBrowser page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, m_library->instance("alpha"), 40);
         m_prompts.answers = answers;
         serverBrowserButton(&page, "ADD ADDRESS")->click();
+        QVERIFY(settleFeatureChanges());
         QCOMPARE(m_prompts.asked.size(), questions);
         QVERIFY(!m_library->hasFeatures("alpha"));
     }
@@ -518,6 +525,7 @@ private slots:
         QCOMPARE(page.list->topLevelItemCount(), 0);
         m_prompts.answers = { "ok.example", "Name" };
         serverBrowserButton(&page, "ADD ADDRESS")->click();
+        QVERIFY(settleFeatureChanges());
         QCOMPARE(m_prompts.asked.size(), 1);
         QVERIFY(!QDirIterator(m_library->dir.path(), { "features.json" }, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories).hasNext());
     }
@@ -541,6 +549,7 @@ private slots:
 
         m_prompts.answers = { "Copied" };
         serverBrowserButton(&page, "REVIEW AND SAVE COPIED ADDRESS")->click();
+        QVERIFY(settleFeatureChanges());
         QCOMPARE(m_prompts.asked, QStringList{ "Save server" });
         QCOMPARE(m_prompts.initialTexts, QStringList{ fakeAddress() });
         QCOMPARE(m_library->features(m_library->ids().first()).value("extraServers").toArray(), QJsonArray{ extraServer("Copied", fakeAddress()) });
@@ -559,6 +568,7 @@ private slots:
         QGuiApplication::clipboard()->setText("see you @ spawn");
         ServerBrowser page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, nullptr, 39);
         serverBrowserButton(&page, "REVIEW AND SAVE COPIED ADDRESS")->click();
+        QVERIFY(settleFeatureChanges());
         QCOMPARE(reports.titles(), QStringList{ "Quorvale / Invalid address" });
         QVERIFY(m_prompts.asked.isEmpty());
     }

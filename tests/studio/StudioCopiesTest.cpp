@@ -250,7 +250,7 @@ private slots:
             return true;
         };
         runFeature(installedStudioContext(), 8, nullptr, source());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(listed, expectedList);
         const QJsonObject afterCopy = isolationOf(source());
         QCOMPARE(texts(afterCopy.value("disabled")), disabledInCopy);
@@ -271,7 +271,7 @@ private slots:
             return true;
         };
         runFeature(installedStudioContext(), 8, nullptr, source());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         const QJsonObject narrowed = isolationOf(source());
         QTEST(texts(narrowed.value("candidates")), "after");
         QVERIFY(!narrowed.contains("disabled"));
@@ -296,7 +296,7 @@ private slots:
             return true;
         };
         runFeature(installedStudioContext(), 8, nullptr, source());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QVERIFY(recorder.titles().contains("Quorvale / Test preparation failed"));
         for (const auto& shown : recorder.shown)
             if (shown.title == "Quorvale / Test preparation failed")
@@ -336,7 +336,7 @@ private slots:
             return true;
         };
         runFeature(installedStudioContext(), 7, nullptr, source());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QVERIFY2(!wizardButtons, "the safe launch copy has no wizard buttons");
         const QJsonObject isolation = isolationOf(source());
         QCOMPARE(texts(isolation.value("disabled")), ticked);
@@ -373,7 +373,7 @@ private slots:
             return true;
         };
         runFeature(installedStudioContext(), 8, nullptr, source());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         const QJsonObject isolation = isolationOf(source());
         QCOMPARE(isolation.value("candidates"), QJsonValue(QJsonArray()));
         QCOMPARE(isolation.value("disabled"), QJsonValue(QJsonArray()));
@@ -393,7 +393,7 @@ private slots:
             return true;
         };
         runFeature(installedStudioContext(), 8, nullptr, source());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(QJsonDocument::fromJson(TestFiles::read(source()->instanceRoot() + "/.quorvale/features.json"))
                      .object()
                      .value("isolation"),

@@ -9,6 +9,7 @@
 #include "studio/StudioPrompts.h"
 #include "studio/StudioServices.h"
 #include "support/Continuations.h"
+#include "support/FeatureChanges.h"
 #include "ui/dialogs/GuardedDialog.h"
 
 #include <QApplication>
@@ -190,6 +191,13 @@ private:
 };
 
 // Busy and progress windows open now.
+// A tool's work at rest: its dialogs closed, its store changes written, and
+// what their answers opened closed too.
+inline bool toolsAtRest()
+{
+    return dialogsClosed() && settleFeatureChanges() && dialogsClosed();
+}
+
 inline int busyWindows()
 {
     int count = 0;

@@ -67,7 +67,7 @@ private slots:
         QVERIFY(TestFiles::write(fixture.game + "/config/.hidden", QByteArray(0, 'c')));
         DialogRecorder recorder;
         runFeature(installedStudioContext(), 26, nullptr, fixture.instance.get());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(recorder.titles(), QStringList{ "Quorvale / Storage usage" });
         QCOMPARE(recorder.shown[0].text, QString("saves: 1.5 MiB\nmods: 0.1 MiB\nconfig: 0.0 MiB\nresourcepacks: 0.0 MiB\n"
                                                  "shaderpacks: 0.0 MiB\nscreenshots: 0.0 MiB\nlogs: 0.0 MiB\nBackups: 0.0 MiB\n"));
@@ -129,7 +129,7 @@ private slots:
         if (cache == "cancel")
             recorder.rejectTitles << "Quorvale / Preview cache cleanup";
         runFeature(installedStudioContext(), 27, nullptr, fixture.instance.get());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(recorder.titles(), titles);
         if (!text.isEmpty())
             QCOMPARE(recorder.shown.last().text, text);
@@ -163,7 +163,7 @@ private slots:
         QTRY_VERIFY(!server.requests().isEmpty());
         DialogRecorder recorder;
         runFeature(installedStudioContext(), 27, nullptr, fixture.instance.get());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(recorder.titles(), QStringList{ "Quorvale / Cache in use" });
         QCOMPARE(recorder.shown[0].text, QString("Wait for current network operations to finish before clearing the cache."));
         QVERIFY(QFileInfo(root.filePath("data/cache")).isDir());
@@ -200,7 +200,7 @@ private slots:
         m_prompts.answers = { answer };
         DialogRecorder recorder;
         runFeature(installedStudioContext(), 23, nullptr, instance);
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(m_prompts.asked, QStringList{ "Instance folder" });
         QCOMPARE(m_prompts.initialTexts, QStringList{ "Old" });
         QCOMPARE(list.getInstanceGroup("inst"), group);
@@ -214,7 +214,7 @@ private slots:
         studiofixtures::Instance fixture(root.path());
         DialogRecorder recorder;
         runFeature(installedStudioContext(), 25, nullptr, fixture.instance.get());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QVERIFY(recorder.shown.isEmpty());
 
         WindowOpeners openers;
@@ -228,7 +228,7 @@ private slots:
         WindowOpeners::Scoped installed(&openers);
         QWidget parent;
         runFeature(installedStudioContext(), 25, &parent, fixture.instance.get());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(asked, QStringList{ "inst" });
         QCOMPARE(recorder.titles(), QStringList{ "Quorvale / Portable instance export" });
     }
@@ -239,15 +239,17 @@ private slots:
         studiofixtures::Instance fixture(root.path());
         DialogRecorder recorder;
         runFeature(installedStudioContext(), 30, nullptr, fixture.instance.get());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(recorder.titles(), QStringList{ "Quorvale / Launch history" });
         QCOMPARE(recorder.shown[0].text,
                  QString("No new launches have been recorded. Future launches and failures are recorded locally."));
 
         LaunchHistory::recordLaunch(fixture.instance->instanceRoot(), "Requested");
         LaunchHistory::recordLaunch(fixture.instance->instanceRoot(), "Exited normally");
+        // Written on a worker: the page reads them once they are there.
+        QVERIFY(settleFeatureChanges());
         runFeature(installedStudioContext(), 30, nullptr, fixture.instance.get());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         const QJsonArray shown = QJsonDocument::fromJson(recorder.shown[1].text.toUtf8()).array();
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[0].toObject()["state"].toString(), QString("Requested"));
@@ -263,7 +265,7 @@ private slots:
         const QString java = fixture.instance->settings()->get("JavaPath").toString();
         DialogRecorder recorder;
         runFeature(installedStudioContext(), 29, nullptr, fixture.instance.get());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(recorder.titles().last(), QString("Quorvale / Instance health"));
         const QStringList lines = recorder.shown.last().text.split('\n');
         QCOMPARE(lines[0], QString("Minecraft/Fabric component policy: accepted"));
@@ -273,7 +275,7 @@ private slots:
         // Another game version: the check's text comes first.
         TestFiles::write(fixture.instance->instanceRoot() + "/vrk-pack.json", pinnedComponents("1.20.4"));
         runFeature(installedStudioContext(), 29, nullptr, fixture.instance.get());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(recorder.shown.last().text.split('\n')[0], QString("Minecraft must be exactly 1.21.11."));
     }
 
@@ -286,7 +288,7 @@ private slots:
         studiofixtures::Instance fixture(root.path(), "inst", pinnedComponents("1.20.4"));
         DialogRecorder recorder;
         runFeature(installedStudioContext(), 28, nullptr, fixture.instance.get());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(recorder.titles(), QStringList{ "Quorvale / Repair stopped" });
         QCOMPARE(recorder.shown[0].text, QString("Minecraft must be exactly 1.21.11."));
         QVERIFY(meta.net.server.requests().isEmpty());
@@ -302,7 +304,7 @@ private slots:
         studiofixtures::Instance fixture(root.path(), "inst", pinnedComponents());
         DialogRecorder recorder;
         runFeature(installedStudioContext(), 28, nullptr, fixture.instance.get());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(recorder.titles().first(), QString("Quorvale / Repair game dependencies"));
         QCOMPARE(recorder.titles().last(), QString("Quorvale / Metadata repair failed"));
         QVERIFY(!recorder.shown.last().text.isEmpty());
@@ -320,7 +322,7 @@ private slots:
         DialogRecorder recorder;
         recorder.rejectTitles << "Quorvale / Repair game dependencies";
         runFeature(installedStudioContext(), 28, nullptr, fixture.instance.get());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(recorder.titles(), QStringList{ "Quorvale / Repair game dependencies" });
         QVERIFY(meta.net.server.requests().isEmpty());
     }

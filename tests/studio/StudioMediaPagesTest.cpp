@@ -1,4 +1,5 @@
 #include "studio/FeatureStudio.h"
+#include "support/FeatureChanges.h"
 #include "studio/StudioOptimisation.h"
 #include "studio/StudioPrompts.h"
 #include "studio/StudioProbes.h"
@@ -280,6 +281,7 @@ private slots:
         QVERIFY(dialogsClosed());
         QCOMPARE(afterFirst, QStringList({ "★ a.png", "b.png" }));
         QCOMPARE(afterSecond, QStringList({ "★ a.png", "★ b.png" }));
+        QVERIFY(settleFeatureChanges());
         QCOMPARE(FeatureStore::read(instance()->instanceRoot()).value("screenshotFavorites").toArray(),
                  QJsonArray({ "x", "a.png", "b.png" }));
     }

@@ -119,7 +119,7 @@ private slots:
         writeStore(instance(), { { "tags", "pvp survival" }, { "favorite", true } });
         studiofixtures::DialogRecorder recorder;
         runFeature(installedStudioContext(), 1, nullptr, instance());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
 
         QCOMPARE(pagesShown(recorder), QStringList{ "Quorvale / Fabric mod audit" });
         QCOMPARE(textOf(recorder, "Quorvale / Fabric mod audit"),
@@ -136,7 +136,7 @@ private slots:
     {
         studiofixtures::DialogRecorder recorder;
         Studio::modTools(installedStudioContext(), nullptr, instance(), 1);
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(historyActions(instance()), QStringList{ "Audit baseline created 0 files" });
         QCOMPARE(recorder.shown.last().text,
                  kStudioModPagesAllClear + "\n0 root Fabric mod archives inspected. Metadata cannot establish every runtime conflict.");
@@ -179,7 +179,7 @@ private slots:
         m_prompts.answers = answers;
         studiofixtures::DialogRecorder recorder;
         Studio::modTools(installedStudioContext(), nullptr, instance(), 2);
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(pagesShown(recorder), QStringList{ "Quorvale / Fabric mod audit" });
         QCOMPARE(m_prompts.offeredItems.last(), (QStringList{ "yy", "zz" }));
         QTEST(m_services.calls, "calls");
@@ -190,7 +190,7 @@ private slots:
         QVERIFY(modjars::writeModJar(mods() + "a.jar", { { "id", "a" } }));
         studiofixtures::DialogRecorder recorder;
         Studio::modTools(installedStudioContext(), nullptr, instance(), 2);
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(m_prompts.asked, QStringList());
         QCOMPARE(m_services.calls, QStringList());
     }
@@ -213,7 +213,7 @@ private slots:
         QVERIFY(modjars::writeModJar(mods() + "c.jar", { { "id", "c" }, { "depends", QJsonObject{ { "zz", "*" } } } }));
         studiofixtures::DialogRecorder recorder;
         Studio::modTools(installedStudioContext(), nullptr, instance(), 3);
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(recorder.shown.last().title, QString("Quorvale / Duplicate mod detector"));
         QTEST(recorder.shown.last().text, "text");
     }
@@ -230,7 +230,7 @@ private slots:
         QVERIFY(TestFiles::write(mods() + "b.jar", bytes));
         studiofixtures::DialogRecorder recorder;
         Studio::modTools(installedStudioContext(), nullptr, instance(), 4);
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(recorder.shown.last().title, QString("Quorvale / Archive integrity"));
         const QString text = recorder.shown.last().text;
         QVERIFY2(text.contains("Error · a · Missing dependency\nzz"), qPrintable(text));
@@ -242,12 +242,12 @@ private slots:
         studiofixtures::DialogRecorder recorder;
         QVERIFY(modjars::writeModJar(mods() + "a.jar", { { "id", "a" } }));
         Studio::modTools(installedStudioContext(), nullptr, instance(), 5);
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(recorder.shown.last().title, QString("Quorvale / Mod changes"));
         QVERIFY(recorder.shown.last().text.contains("\"Audit baseline created\""));
         QVERIFY(QFile::rename(mods() + "a.jar", mods() + "a.jar.disabled"));
         Studio::modTools(installedStudioContext(), nullptr, instance(), 5);
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(historyActions(instance()),
                  (QStringList{ "Audit baseline created 1 files", "Detected new file a.jar.disabled", "Detected removed file a.jar" }));
         QCOMPARE(QJsonDocument::fromJson(recorder.shown.last().text.toUtf8()).array(),
@@ -260,7 +260,7 @@ private slots:
         TestFiles::write(instance()->instanceRoot() + "/.quorvale", "a file where the folder goes");
         studiofixtures::DialogRecorder recorder;
         Studio::modTools(installedStudioContext(), nullptr, instance(), 5);
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(recorder.shown.last().text,
                  QString("No recorded changes yet. New imports, downloads, collection changes and audit snapshots are "
                          "recorded locally."));
@@ -270,7 +270,7 @@ private slots:
     {
         studiofixtures::DialogRecorder recorder;
         runFeature(installedStudioContext(), 6, nullptr, instance());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(m_services.calls, QStringList{ "instanceTools inst Backups" });
         QCOMPARE(recorder.shown.size(), 0);
     }
@@ -292,7 +292,7 @@ private slots:
             return true;
         };
         Studio::modTools(installedStudioContext(), nullptr, instance(), 10);
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(m_prompts.offeredItems.last(), (QStringList{ "alpha", "beta" }));
         QCOMPARE(recorder.titles().last(), QString("Quorvale / Notes / beta"));
         QCOMPARE(storeOf(instance()).value("modNotes/beta").toString(), QString("  keep in 1.3  \nline two"));
@@ -324,7 +324,7 @@ private slots:
             return true;
         };
         Studio::notes(nullptr, instance(), "modNotes/x", "Notes / x");
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(shown, stored.isNull() ? QString("") : stored);
         QVERIFY(storeOf(instance()).value("modNotes/x").isString());
         QCOMPARE(storeOf(instance()).value("modNotes/x").toString(), typed);
@@ -363,7 +363,7 @@ private slots:
             return true;
         };
         runFeature(installedStudioContext(), 19, nullptr, instance());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(recorder.titles(), QStringList{ "Quorvale / Performance sessions" });
         QCOMPARE(QJsonDocument::fromJson(history.toUtf8()).array(), sessions);
         const QJsonArray saved = storeOf(instance()).value("performanceSessions").toArray();
@@ -388,6 +388,7 @@ private slots:
                 return false;
             dialog->findChild<QLineEdit*>("sessionScene")->setText("kept");
             studioModPagesButton(dialog, "SAVE SESSION NOTE")->click();
+            settleFeatureChanges();
             // Back after the report: the page and the typed text are still there.
             stillOpen = dialog->isVisible();
             kept = dialog->findChild<QLineEdit*>("sessionScene")->text();
@@ -395,7 +396,7 @@ private slots:
             return true;
         };
         runFeature(installedStudioContext(), 19, nullptr, instance());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QVERIFY(stillOpen);
         QCOMPARE(kept, QString("kept"));
         QCOMPARE(recorder.titles(), (QStringList{ "Quorvale / Performance sessions", "Quorvale / Save failed" }));
@@ -416,6 +417,7 @@ private slots:
             // A new collection from the enabled mods, then apply the stored one.
             m_prompts.answers = { QString("  current  ") };
             studioModPagesButton(dialog, "SAVE CURRENT ENABLED MODS")->click();
+            settleFeatureChanges();
             for (int row = 0; row < list->count(); ++row)
                 listed << list->item(row)->text();
             list->setCurrentRow(listed.indexOf("main"));
@@ -424,7 +426,7 @@ private slots:
             return true;
         };
         runFeature(installedStudioContext(), 9, nullptr, instance());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(storeOf(instance()).value("collections").toObject().value("current").toArray(),
                  (QJsonArray{ "a.jar", "c.jar" }));
         QCOMPARE(m_prompts.asked, QStringList{ "Collection name" });
@@ -449,7 +451,7 @@ private slots:
             return true;
         };
         runFeature(installedStudioContext(), 9, nullptr, instance());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(QDir(mods()).entryList(QDir::Files, QDir::Name), (QStringList{ "a.jar", "b.jar.disabled" }));
         QCOMPARE(historyActions(instance()), QStringList{ "Applied collection same" });
         // A successful application shows nothing of its own.
@@ -487,7 +489,7 @@ private slots:
             return true;
         };
         runFeature(installedStudioContext(), 9, nullptr, instance());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(QDir(mods()).entryList(QDir::Files), QStringList{ "a.jar" });
         QVERIFY(!storeOf(instance()).contains("modHistory"));
         QCOMPARE(storeOf(instance()).value("collections").toObject().keys(), QStringList{ "none" });
@@ -499,7 +501,7 @@ private slots:
         instance()->settings()->set("JvmArgs", "-Xmx4G -XX:+UseG1GC -XX:+UseZGC");
         studiofixtures::DialogRecorder recorder;
         runFeature(installedStudioContext(), 15, nullptr, instance());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(recorder.titles(), QStringList{ "Quorvale / JVM arguments" });
         QCOMPARE(recorder.shown.last().text,
                  QString("Memory flags override launcher allocation: -Xmx4G\nRepeated/conflicting setting: GC"));
@@ -533,7 +535,7 @@ private slots:
             return true;
         };
         runFeature(installedStudioContext(), 50, nullptr, instance());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QCOMPARE(recorder.titles(), QStringList(QTest::currentDataTag() == QByteArray("unopenable")
                                                          ? QStringList{ "Quorvale / Preview support bundle", "Quorvale / Export failed" }
                                                          : QStringList{ "Quorvale / Preview support bundle" }));
@@ -566,7 +568,7 @@ private slots:
         QVERIFY(TestFiles::write(mods() + "broken.jar", "no archive"));
         studiofixtures::DialogRecorder recorder;
         runFeature(installedStudioContext(), tool, nullptr, instance());
-        QVERIFY(dialogsClosed());
+        QVERIFY(studiofixtures::toolsAtRest());
         QVERIFY(!QApplication::activeModalWidget());
     }
 };

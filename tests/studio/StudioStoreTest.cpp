@@ -8,10 +8,24 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 #include <sys/stat.h>
 
 using namespace Quorvale::Studio;
 using studiofixtures::DialogRecorder;
+
+namespace {
+
+// setFeature's result once its write has run on the worker.
+bool setAndWait(MinecraftInstance* instance, const QString& key, const QJsonValue& value)
+{
+    std::optional<bool> written;
+    setFeature(nullptr, instance, key, value, [&written](bool result) { written = result; });
+    return QTest::qWaitFor([&written] { return written.has_value(); }) && *written;
+}
+
+}  // namespace
 
 // setFeature on an instance's store, and how the tools read what others wrote.
 class StudioStoreTest : public QObject {
@@ -26,8 +40,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder));
         QVERIFY(readFeatures(fixture.instance->instanceRoot()).isEmpty());
         DialogRecorder recorder;
-        QVERIFY(setFeature(nullptr, fixture.instance.get(), "tags", "pvp  modded"));
-        QVERIFY(setFeature(nullptr, fixture.instance.get(), "isolation", QJsonObject()));
+        QVERIFY(setAndWait(fixture.instance.get(), "tags", "pvp  modded"));
+        QVERIFY(setAndWait(fixture.instance.get(), "isolation", QJsonObject()));
         const QJsonObject store = readFeatures(fixture.instance->instanceRoot());
         QCOMPARE(store.keys(), (QStringList{ "isolation", "tags" }));
         QCOMPARE(store["tags"].toString(), QString("pvp  modded"));
@@ -69,7 +83,7 @@ private slots:
         // A plain file where the store's folder should be.
         QVERIFY(TestFiles::write(fixture.instance->instanceRoot() + "/.quorvale", "file"));
         DialogRecorder recorder;
-        QVERIFY(!setFeature(nullptr, fixture.instance.get(), "favorite", true));
+        QVERIFY(!setAndWait(fixture.instance.get(), "favorite", true));
         QCOMPARE(recorder.titles(), QStringList{ "Quorvale / Could not save" });
         QCOMPARE(recorder.shown[0].text, QString("The instance metadata could not be written."));
         QCOMPARE(TestFiles::read(fixture.instance->instanceRoot() + "/.quorvale"), QByteArray("file"));
@@ -83,7 +97,7 @@ private slots:
         const QString path = fixture.instance->instanceRoot() + "/.quorvale/features.json";
         QVERIFY(TestFiles::write(path, "{\"tags\": \"a\", broken"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Kept the unreadable feature store aside"));
-        QVERIFY(setFeature(nullptr, fixture.instance.get(), "favorite", true));
+        QVERIFY(setAndWait(fixture.instance.get(), "favorite", true));
         QCOMPARE(readFeatures(fixture.instance->instanceRoot()), (QJsonObject{ { "favorite", true } }));
         const QStringList aside = QDir(fixture.instance->instanceRoot() + "/.quorvale").entryList({ "features.json.unreadable-*" });
         QCOMPARE(aside.size(), 1);

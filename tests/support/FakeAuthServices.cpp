@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <utility>
+
 using Request = TestHttpServer::Request;
 using Response = TestHttpServer::Response;
 
@@ -19,7 +21,12 @@ QByteArray pathOf(const Request& request)
 
 FakeAuthServices::FakeAuthServices(QObject* parent) : QObject(parent)
 {
-    m_server.setHandler([this](const Request& request) { return answer(request); });
+    m_server.setHandler([this](const Request& request) {
+        Response response = answer(request);
+        if (std::exchange(m_padAnswer, false))
+            response.body.append(QByteArray(1024 * 1024, ' '));
+        return response;
+    });
 }
 
 FakeAuthServices::~FakeAuthServices() = default;
@@ -165,7 +172,11 @@ Response FakeAuthServices::answer(const Request& request)
 
     m_counts[endpoint] += 1;
     m_log.append({ endpoint, request });
-    const Outcome outcome = next(endpoint);
+    Outcome outcome = next(endpoint);
+    if (outcome == Outcome::Oversized) {
+        m_padAnswer = true;
+        outcome = Outcome::Ok;
+    }
     switch (outcome) {
         case Outcome::ServerError:
             return json(503, { { "error", "temporarily_unavailable" } });

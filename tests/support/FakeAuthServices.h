@@ -55,6 +55,7 @@ public:
         RateLimitedMinutes,  // 429 with "Retry-After: 600"
         InvalidAppRegistration,  // 403 "Invalid app registration", as the game services answer a client id they do not allow
         Rejected,          // 400 with the game services' error object: "errorMessage" "The image is not a valid skin"
+        Oversized,         // "200 OK" with the endpoint's good answer padded with 1 MiB of spaces
     };
 
     explicit FakeAuthServices(QObject* parent = nullptr);
@@ -151,6 +152,8 @@ private:
     QList<QPair<Endpoint, TestHttpServer::Request>> m_log;
     qint64 m_xerr = 2148916233LL;
     int m_serial = 0;
+    // The answer being made is padded (Outcome::Oversized).
+    bool m_padAnswer = false;
     QStringList m_secrets;
     QString m_deviceCode;
     QString m_authCode;

@@ -15,6 +15,7 @@
 #include "launch/LaunchTask.h"
 #include "launch/TextPrint.h"
 #include "instances/FeatureStore.h"
+#include "support/FeatureChanges.h"
 #include "net/HttpMetaCache.h"
 #include "support/TestEnv.h"
 
@@ -350,8 +351,10 @@ struct World {
 
     QString root() const { return instance->instanceRoot(); }
 
+    // The launch history once its entries asked so far are written.
     QStringList history() const
     {
+        settleFeatureChanges();
         QStringList out;
         const QJsonArray entries = FeatureStore::read(root())["launchHistory"].toArray();
         for (const auto& value : entries) {

@@ -17,6 +17,7 @@
 #include "launch/LogModel.h"
 #include "launch/PrintServers.h"
 #include "launch/TextPrint.h"
+#include "net/BodyLimit.h"
 #include "net/Environment.h"
 #include "net/HttpMetaCache.h"
 
@@ -155,6 +156,7 @@ void LaunchController::requestLoaderList()
     QNetworkRequest request(url);
     request.setTransferTimeout(m_loaderListTimeout);
     QNetworkReply* reply = network->get(request);
+    Net::boundReply(reply, { Net::BodyKind::Index, tr("The Fabric loader list") });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onLoaderListFinished(reply); });
 }
 
@@ -171,7 +173,8 @@ void LaunchController::onLoaderListFinished(QNetworkReply* reply)
                 qWarning() << "Could not keep the Fabric loader list:" << written.error();
         }
     } else {
-        qWarning() << "Fabric loader list request failed:" << reply->errorString();
+        const QString tooLarge = Net::replyTooLarge(reply);
+        qWarning().noquote() << "Fabric loader list request failed:" << (tooLarge.isEmpty() ? reply->errorString() : tooLarge);
         // Without an answer the last good one decides.
         std::expected<QByteArray, QString> body = std::unexpected(QString());
         if (!saved.isEmpty())

@@ -11,7 +11,8 @@ namespace LaunchHistory {
 void appendFeatureHistoryEntry(const QString& instanceRoot, const QString& key, QJsonObject& entry)
 {
     // A store the launch cannot read is the user's to look at: it is left alone.
-    appendFeatureHistory(instanceRoot, key, entry, UnreadableStore::Skip);
+    // Written on the worker pool, in the order asked (waited for at exit).
+    appendFeatureHistoryLater(instanceRoot, key, entry, nullptr, {}, UnreadableStore::Skip);
 }
 
 void recordLaunch(const QString& instanceRoot, const QString& state)

@@ -11,8 +11,9 @@ namespace LaunchHistory {
 inline constexpr int maxReasonLength = 500;
 inline constexpr int maxNotificationLength = 200;
 
-// Appends the entry to the array under key (stamping its "time"). A store
-// that cannot be read or is not an object is left untouched.
+// Appends the entry to the array under key (stamping its "time" now), on the
+// worker pool after the store changes asked before. A store that cannot be
+// read or is not an object is left untouched.
 void appendFeatureHistoryEntry(const QString& instanceRoot, const QString& key, QJsonObject& entry);
 
 // {"state": state}

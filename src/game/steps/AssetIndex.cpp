@@ -132,11 +132,16 @@ Net::Request::Ptr AssetEntry::makeDownload() const
 QList<AssetEntry> AssetIndex::missingObjects(const std::function<bool()>& cancelled) const
 {
     QList<AssetEntry> missing;
+    // Names that share an object share its file: it is fetched once, or two
+    // transfers would write the same file at once.
+    QSet<QString> targets;
     for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
         if (cancelled && cancelled())
             return {};
-        if (it.value().needsDownload())
+        if (!targets.contains(it.value().relativePath()) && it.value().needsDownload()) {
+            targets.insert(it.value().relativePath());
             missing.append(it.value());
+        }
     }
     return missing;
 }

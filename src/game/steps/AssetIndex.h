@@ -38,7 +38,8 @@ struct AssetIndex {
     bool isVirtual = false;
     bool mapToResources = false;
 
-    // The objects that need a download, in the index's order; empty when
+    // The objects that need a download, each once however many names share
+    // it, in the index's order; empty when
     // `cancelled` said so. Reads the disk, so any thread may call it.
     QList<AssetEntry> missingObjects(const std::function<bool()>& cancelled = {}) const;
     // One job of the missing objects' downloads, not started; null when every

@@ -544,6 +544,8 @@ private slots:
         QTest::newRow("wrong intermediary") << "intermediary" << unverified << "critical:Unsupported Fabric Loader|" + unverified;
         QTest::newRow("server error, no list kept") << "status500" << listNeeded << "critical:Unsupported Fabric Loader|" + listNeeded;
         QTest::newRow("stalled list, no list kept") << "stall" << listNeeded << "critical:Unsupported Fabric Loader|" + listNeeded;
+        QTest::newRow("list past its bound, no list kept")
+            << "oversized" << listNeeded << "critical:Unsupported Fabric Loader|" + listNeeded;
         QTest::newRow("insecure address") << "insecure" << unverified << "critical:Unsupported Fabric Loader|" + unverified;
         QTest::newRow("loader changed before build") << "changed" << "Fabric Loader changed after verification." << "";
         QTest::newRow("settings unreadable before build")
@@ -585,6 +587,18 @@ private slots:
             world.net.server.setResponse("/v2/versions/loader/1.21.11", stalled);
             run.controller->setLoaderListTimeoutForTests(200);
         }
+        auto sent = std::make_shared<qint64>(0);
+        if (scenario == "oversized") {
+            // A list that would verify the loader, padded far past the bound.
+            world.net.env.bodyLimit = 64 * 1024;
+            const QByteArray head = loaderList({ "0.16.9" });
+            TestHttpServer::Response padded = TestHttpServer::Response::streamed(qint64(256) << 20);
+            padded.generator = [head, sent](qint64 offset, qint64 max) {
+                *sent = offset + max;
+                return offset < head.size() ? head.mid(offset, max) : QByteArray(max, ' ');
+            };
+            world.net.server.setResponse("/v2/versions/loader/1.21.11", padded);
+        }
         if (scenario == "insecure")
             world.config.setAddress("FABRIC_META", world.net.server.urlWithHost("example.org", "/").toString());
         if (scenario == "changed")
@@ -618,6 +632,8 @@ private slots:
         QCOMPARE(QFileInfo::exists(world.root() + "/.quorvale/last-launch.log"), scenario == "crash" || scenario == "download");
         if (scenario == "profile" || scenario == "crash")
             QVERIFY(!world.instance->isRunning());
+        // Stopped near the bound, not read to its end.
+        QVERIFY2(*sent < 32 * 1024 * 1024, qPrintable(QString::number(*sent)));
     }
 
     // Without an answer from the loader list service, the list kept from the
@@ -910,6 +926,7 @@ private slots:
         Run run(world);
         QVERIFY(run.run());
         QCOMPARE(run.failReason(), reason);
+        QVERIFY(settleFeatureChanges());
         const QJsonArray history = FeatureStore::read(world.root())["launchHistory"].toArray();
         QCOMPARE(history.size(), 3);
         QCOMPARE(history[1].toObject()["reason"].toString(), reason.left(500));
@@ -959,6 +976,7 @@ private slots:
         Run run(world);
         QVERIFY(run.run());
         QCOMPARE(run.succeeded->size(), 1);
+        QVERIFY(settleFeatureChanges());
         QCOMPARE(TestFiles::read(world.root() + "/.quorvale/features.json"), QByteArray("[not an object]"));
     }
 };
