@@ -26,11 +26,15 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QStandardItemModel>
 #include <QFontDatabase>
 #include <QTabWidget>
+
+#include <memory>
+#include <vector>
 
 // A namespace of its own: the gallery's files compile in batches.
 namespace setupshots {
@@ -152,16 +156,50 @@ QWidget* installDialog()
     return dialog;
 }
 
+// What a download shot keeps running after its picture: the install window
+// (the gallery deletes only the progress window it shows), the installed Java
+// environment and the server. Let go while the application still exists.
+struct DownloadingShotParts {
+    QPointer<QWidget> dialog;
+    std::unique_ptr<JavaEnvironment::Scoped> installed;
+    std::unique_ptr<FakeJavaEnvironment> java;
+    std::unique_ptr<MetaServiceFixture> meta;
+};
+
+std::vector<DownloadingShotParts>& downloadingShotParts()
+{
+    static std::vector<DownloadingShotParts> parts;
+    return parts;
+}
+
+void releaseDownloadingShotParts()
+{
+    auto& all = downloadingShotParts();
+    while (!all.empty()) {
+        DownloadingShotParts& last = all.back();
+        delete last.dialog.data();
+        last.installed.reset();
+        last.java.reset();
+        last.meta.reset();
+        all.pop_back();
+    }
+}
+
 // A runtime download under way, with its Cancel: the archive's server never
-// answers. The service and the Java folder stay for the rest of the run, as
-// the download window outlives this call.
+// answers. The service and the Java folder stay until the application ends,
+// as the download window outlives this call.
 QWidget* installDownloading()
 {
     registerSettings();
-    auto* meta = new MetaServiceFixture;
-    auto* java = new FakeJavaEnvironment;
+    if (downloadingShotParts().empty())
+        qAddPostRoutine(releaseDownloadingShotParts);
+    DownloadingShotParts& parts = downloadingShotParts().emplace_back();
+    parts.meta = std::make_unique<MetaServiceFixture>();
+    parts.java = std::make_unique<FakeJavaEnvironment>();
+    MetaServiceFixture* meta = parts.meta.get();
+    FakeJavaEnvironment* java = parts.java.get();
     java->dir = meta->path() + QStringLiteral("/java");
-    new JavaEnvironment::Scoped(java);
+    parts.installed = std::make_unique<JavaEnvironment::Scoped>(java);
     using namespace JavaRuntimeFixture;
     serve(*meta, "zip", { { 21, QJsonArray{ runtime(archiveUrl(*meta), "java-runtime-delta", QString(40, QLatin1Char('a'))) } } });
     TestHttpServer::Response silent;
@@ -169,6 +207,7 @@ QWidget* installDownloading()
     meta->net.server.setResponse("/runtime.zip", silent);
     auto* dialog = new Java::InstallDialog(QStringLiteral("21"), nullptr,
                                            { installedUiServices().java, installedUiServices().meta, installedUiServices().downloadCenter });
+    parts.dialog = dialog;
     dialog->show();
     auto* download = dialog->findChild<QPushButton*>(QStringLiteral("downloadButton"));
     waitFor([download] { return download && download->isEnabled(); });
