@@ -34,9 +34,11 @@ NetworkJobFailedDialog::NetworkJobFailedDialog(const QString& jobName, int attem
 
     failLabel = new QLabel(this);
     failLabel->setObjectName(QStringLiteral("failLabel"));
-    failLabel->setSizePolicy(labelPolicy);
     failLabel->setTextFormat(Qt::PlainText);
     failLabel->setText(tr("A network operation has failed: %1").arg(jobName));
+    // A long job name wraps instead of widening the window.
+    failLabel->setWordWrap(true);
+    GuiUtil::followHeightForWidth(this);
     layout->addWidget(failLabel);
 
     requestCountLabel = new QLabel(QStringLiteral("(request count)"), this);
@@ -57,7 +59,12 @@ NetworkJobFailedDialog::NetworkJobFailedDialog(const QString& jobName, int attem
     detailsTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     detailsTable->header()->setStretchLastSection(false);
     detailsTable->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    detailsTable->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    // Sized to its contents, a long reason made the window wider than the
+    // screen: the reason keeps a column of its own width, elided, and both
+    // texts are whole in the tool tips.
+    detailsTable->header()->setSectionResizeMode(1, QHeaderView::Interactive);
+    detailsTable->header()->resizeSection(1, 200);
+    detailsTable->setTextElideMode(Qt::ElideMiddle);
     layout->addWidget(detailsTable);
 
     userActionLabel = new QLabel(tr("What would you like to do?"), this);
@@ -100,6 +107,8 @@ void NetworkJobFailedDialog::addFailure(const QUrl& url, QString error)
 {
     // Shown and copied: secrets in the address stay out of both.
     auto* item = new QTreeWidgetItem(detailsTable, { Net::redactUrl(url), error });
+    item->setToolTip(0, item->text(0));
+    item->setToolTip(1, error);
     if (detailsTable->selectedItems().isEmpty())
         detailsTable->setCurrentItem(item);
 }
