@@ -15,6 +15,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 NetworkJobFailedDialog::NetworkJobFailedDialog(const QString& jobName, int attempts, int requests, int failed,
                                                QWidget* parent)
     : QDialog(parent)
@@ -109,6 +111,11 @@ void NetworkJobFailedDialog::addFailure(const QUrl& url, QString error)
     auto* item = new QTreeWidgetItem(detailsTable, { Net::redactUrl(url), error });
     item->setToolTip(0, item->text(0));
     item->setToolTip(1, error);
+    // The reasons' width, up to a share of the window's: the addresses keep the rest.
+    int widest = 0;
+    for (int row = 0; row < detailsTable->topLevelItemCount(); ++row)
+        widest = std::max(widest, detailsTable->fontMetrics().horizontalAdvance(detailsTable->topLevelItem(row)->text(1)));
+    detailsTable->header()->resizeSection(1, std::clamp(widest + 16, 80, 240));
     if (detailsTable->selectedItems().isEmpty())
         detailsTable->setCurrentItem(item);
 }

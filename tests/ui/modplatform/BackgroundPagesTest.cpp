@@ -78,7 +78,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!modelOf(dialog, "modrinth")->activeSearchTask(), 10000);
         QVERIFY(prompt.reports.isEmpty());
         QVERIFY(answers.openedDialogs.isEmpty());
-        QVERIFY(failure->text().startsWith("Could not load modpacks: "));
+        QCOMPARE(failure->text(), QString("Could not load modpacks. Check the connection, then search again."));
+        QVERIFY(failure->toolTip().contains("/modrinth/search"));
         dialog.selectPage("modrinth");
         QVERIFY(failure->isVisible());
     }

@@ -49,8 +49,9 @@ public:
     bool isShown() const { return m_shown; }
 
 signals:
-    // A search ended without a list: the page says so with this text.
-    void searchFailed(const QString& text);
+    // A search ended without a list: the page says so with text; details
+    // is the failure's own reason (addresses and all).
+    void searchFailed(const QString& text, const QString& details);
 
 protected slots:
     virtual void performPaginatedSearch() = 0;

@@ -44,8 +44,10 @@ void ModpackPlatformPage::setupForm(const QString& objectName, bool withNote, Mo
     ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->splitter), m_searchFailure);
     // Built behind the page in front; opened() brings it forward.
     model->setShown(false);
-    connect(model, &ModpackListModelBase::searchFailed, this, [this](const QString& text) {
-        m_searchFailure->setText(text);
+    connect(model, &ModpackListModelBase::searchFailed, this, [this](const QString& text, const QString& details) {
+        m_searchFailure->setText(text + QLatin1Char(' ') + pageText(QT_TR_NOOP("Check the connection, then search again.")));
+        // The whole reason, with its address, does not wrap: it is the tool tip.
+        m_searchFailure->setToolTip(details);
         m_searchFailure->show();
     });
 }

@@ -65,7 +65,7 @@ void ListModel::searchRequestFinished(QList<ModPlatform::IndexedPack>& list)
 
 void ListModel::searchRequestFailed(QString reason)
 {
-    emit searchFailed(tr("Could not load modpacks: %1").arg(reason));
+    emit searchFailed(tr("Could not load modpacks."), reason);
     endFailedSearch();
 }
 

@@ -88,7 +88,7 @@ void ModpackListModel::searchRequestFailed(QString reason, int networkErrorCode)
     }
     // Nothing under a looked-up id: the text search that follows tells its own end.
     if (networkErrorCode != 404)
-        emit searchFailed(text.isEmpty() ? tr("Could not load modpacks: %1").arg(reason) : text + QLatin1Char('\n') + reason);
+        emit searchFailed(text.isEmpty() ? tr("Could not load modpacks.") : text, reason);
     if (!text.isEmpty() && isShown())
         showNotice(new QMessageBox(QMessageBox::Critical, tr("Error"), text, QMessageBox::Ok));
     endFailedSearch();
