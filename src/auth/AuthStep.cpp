@@ -84,6 +84,12 @@ void AuthStep::failRequest(const AuthRequest& request, const QString& service)
         fail(Errored, tr("%1 does not allow this launcher's client id (Invalid app registration).").arg(service));
         return;
     }
+    if (request.status() == 401) {
+        // The service did not take the account's tokens: a new sign-in makes new ones.
+        fail(Errored, tr("%1 refused the sign-in (HTTP 401): it did not accept this account's sign-in. Sign in again.")
+                          .arg(service));
+        return;
+    }
     fail(Errored, tr("%1 refused the sign-in (HTTP %2).").arg(service).arg(request.status()));
 }
 

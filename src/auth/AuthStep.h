@@ -46,8 +46,8 @@ protected:
     // Ends the step for a failed request: Offline when the service could not be
     // reached (no whole reply, time-out, 5xx) or limits requests (429), with the
     // error code recorded; Errored for an answer past its bound; else Errored
-    // with "<service> refused the sign-in (HTTP <status>)", or a sentence for a
-    // refused client id.
+    // with "<service> refused the sign-in (HTTP <status>)" (for 401 with its
+    // reason and "Sign in again"), or a sentence for a refused client id.
     void failRequest(const class AuthRequest& request, const QString& service);
     // The reply body as a JSON object; empty when it is not one.
     static QJsonObject jsonObject(const QByteArray& body);

@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QIcon>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -115,6 +116,13 @@ QFrame* AccountListPage::buildHeader(QWidget* central)
     caption->setObjectName(QStringLiteral("quorvalePanelCaption"));
     caption->setWordWrap(true);
     headerLayout->addWidget(caption);
+    m_notice = new QLabel(header);
+    m_notice->setObjectName(QStringLiteral("quorvaleAccountNotice"));
+    // The reason may carry a service's words.
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setWordWrap(true);
+    m_notice->hide();
+    headerLayout->addWidget(m_notice);
     return header;
 }
 
@@ -404,8 +412,47 @@ void AccountListPage::on_actionRefresh_triggered()
     const QModelIndex index = selectedIndex();
     if (!index.isValid() || !m_accounts)
         return;
-    if (const auto account = index.data(AccountList::PointerRole).value<MinecraftAccountPtr>())
-        m_accounts->requestRefresh(account->internalId());
+    const auto account = index.data(AccountList::PointerRole).value<MinecraftAccountPtr>();
+    if (!account)
+        return;
+    m_notice->hide();
+    // A refused sign-in is not sent again: refreshing it would end at once,
+    // saying nothing. Signing in again is what renews it.
+    if (account->accountState() == AccountState::Expired || account->accountData()->refreshRefused) {
+        signInAgain();
+        return;
+    }
+    reportRefresh(account);
+    m_accounts->requestRefresh(account->internalId());
+}
+
+void AccountListPage::reportRefresh(const MinecraftAccountPtr& account)
+{
+    auto ended = std::make_shared<QMetaObject::Connection>();
+    QPointer<QLabel> notice(m_notice);
+    *ended = connect(account.get(), &MinecraftAccount::activityChanged, this, [account, ended, notice](bool active) {
+        if (active)
+            return;
+        disconnect(*ended);
+        if (!notice || account->accountState() == AccountState::Ready)
+            return;
+        const QString reason = account->accountData()->lastError;
+        QString text = tr("Refreshing %1 did not work: %2").arg(account->profileName(), reason);
+        if (account->accountState() == AccountState::Expired)
+            text += QLatin1Char(' ') + tr("Press Refresh to sign in again.");
+        notice->setText(text);
+        notice->show();
+    });
+}
+
+void AccountListPage::signInAgain()
+{
+    // The list puts a new sign-in of the same profile in the old one's row,
+    // default and all; another account joins the list beside it.
+    m_services.ui.signIn->signInNewAccount(this, this, [this](const MinecraftAccountPtr& fresh) {
+        if (fresh && m_accounts)
+            m_accounts->addAccount(fresh);
+    });
 }
 
 void AccountListPage::on_actionSetDefault_triggered()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "auth/MinecraftAccount.h"
 #include "shell/ShellContext.h"
 #include "ui/pages/BasePage.h"
 
@@ -8,6 +9,7 @@
 class AccountList;
 class QAction;
 class QFrame;
+class QLabel;
 class QPushButton;
 class VersionListView;
 class WideBar;
@@ -53,12 +55,18 @@ private:
     QFrame* buildActionPanel(QWidget* central);
     QModelIndex selectedIndex() const;
     void applyActionTexts();
+    // Signs in anew; the new account takes the place of the same profile's.
+    void signInAgain();
+    // Says in the page how the refresh of account ended, once it has.
+    void reportRefresh(const MinecraftAccountPtr& account);
 
     Quorvale::ShellContext m_services;
     AccountList* m_accounts = nullptr;
     VersionListView* m_listView = nullptr;
     WideBar* m_toolBar = nullptr;
     QPushButton* m_localPreview = nullptr;
+    // Why the last refresh did not work and what to do; hidden otherwise.
+    QLabel* m_notice = nullptr;
     QAction* m_actionSetDefault = nullptr;
     QAction* m_actionNoDefault = nullptr;
     QAction* m_actionManageSkins = nullptr;

@@ -15,6 +15,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
+#include <QEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -156,11 +157,21 @@ bool AccountSkinWidget::makeGlView()
 {
     if (glView)
         return true;
+    // The first OpenGL view makes Qt give the window a new native window,
+    // shown anew: behind another window (the accounts page after the first
+    // account) it came to the front and took the keyboard. The flat picture
+    // stands in until the window is active again.
+    QWidget* top = window();
+    if (top->isVisible() && !top->isActiveWindow()) {
+        if (!m_waitingForWindow) {
+            m_waitingForWindow = true;
+            top->installEventFilter(this);
+        }
+        return false;
+    }
     if (!SkinOpenGLWindow::hasOpenGL())
         return false;
-    // The first OpenGL view makes Qt give the window a new native window,
-    // which the window manager would otherwise place anew, partly off screen.
-    QWidget* top = window();
+    // The new native window would otherwise be placed anew, partly off screen.
     GuiUtil::pinToCurrentPlace(top);
     glView = new SkinOpenGLWindow(this, QColor(0, 0, 0, 0), this);
     if (top->isVisible())
@@ -175,6 +186,27 @@ bool AccountSkinWidget::makeGlView()
 AccountSkinWidget::~AccountSkinWidget()
 {
     delete model;
+}
+
+bool AccountSkinWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_waitingForWindow && watched == window() && event->type() == QEvent::WindowActivate) {
+        m_waitingForWindow = false;
+        watched->removeEventFilter(this);
+        // From the event loop: the window is in the middle of its activation.
+        QTimer::singleShot(0, this, [this] {
+            if (model && makeGlView())
+                showModelInView();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AccountSkinWidget::showModelInView()
+{
+    fallbackLabel->hide();
+    glView->show();
+    glView->updateScene(model);
 }
 
 void AccountSkinWidget::replaceModel(SkinModel* next)
@@ -243,9 +275,7 @@ bool AccountSkinWidget::previewSkinFile(const QString& path)
     }
     replaceModel(loaded);
     if (makeGlView()) {
-        glView->show();
-        fallbackLabel->hide();
-        glView->updateScene(model);
+        showModelInView();
     } else {
         fallbackLabel->show();
         fallbackLabel->setPixmap(QPixmap::fromImage(model->previewImage()));

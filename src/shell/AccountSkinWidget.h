@@ -34,6 +34,9 @@ public:
     static QPixmap facePixmap(Quorvale::ShellServices* shell, const MinecraftAccountPtr& account, int size);
 
     SkinModel* getSelectedSkin() override { return model; }
+    // True while the 3-D view waits for its window to be active again.
+    bool waitsForItsWindow() const { return m_waitingForWindow; }
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QHash<QString, QImage> capes() override { return {}; }
 
     SkinOpenGLWindow* glView = nullptr;
@@ -44,8 +47,10 @@ private:
     void replaceModel(SkinModel* next);
     // Builds the 3-D view where OpenGL works; false where it does not.
     bool makeGlView();
+    void showModelInView();
 
     Services m_services;
+    bool m_waitingForWindow = false;
 };
 
 namespace Quorvale {

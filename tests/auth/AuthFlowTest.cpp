@@ -301,13 +301,13 @@ private slots:
         QTest::newRow("account gone") << Endpoint::Token << Outcome::AccountGone << AccountState::Gone
                                       << "Microsoft says this account no longer exists.";
         QTest::newRow("xbox 401") << Endpoint::XboxUser << Outcome::Unauthorized << AccountState::Errored
-                                  << "Xbox Live refused the sign-in (HTTP 401).";
+                                  << "Xbox Live refused the sign-in (HTTP 401): it did not accept this account's sign-in. Sign in again.";
         QTest::newRow("xsts 503") << Endpoint::Xsts << Outcome::ServerError << AccountState::Offline
                                   << "Xbox Live is not available right now (HTTP 503). Try again later.";
         QTest::newRow("xsts no profile") << Endpoint::Xsts << Outcome::XErr << AccountState::Errored
                                          << "This Microsoft account has no Xbox profile yet. Sign in once at xbox.com to create one, then try again.";
         QTest::newRow("login 401") << Endpoint::Login << Outcome::Unauthorized << AccountState::Errored
-                                   << "Minecraft Services refused the sign-in (HTTP 401).";
+                                   << "Minecraft Services refused the sign-in (HTTP 401): it did not accept this account's sign-in. Sign in again.";
         QTest::newRow("login time-out") << Endpoint::Login << Outcome::Stall << AccountState::Offline
                                         << "Could not reach Minecraft Services. Check your internet connection and try again.";
         QTest::newRow("entitlements 503") << Endpoint::Entitlements << Outcome::ServerError << AccountState::Offline
@@ -388,7 +388,7 @@ private slots:
         QTest::newRow("banned") << 2148916227LL << "banned";
         QTest::newRow("guardian") << 2148916229LL << "guardian";
         QTest::newRow("terms") << 2148916234LL << "terms of service";
-        QTest::newRow("region not allowed") << 2148916262LL << "not allowed in this account's country or region";
+        QTest::newRow("invalid user token") << 2148916262LL << "user token is not valid. Sign in again.";
     }
     void xerrSentences()
     {
@@ -409,7 +409,10 @@ private slots:
         m_fake->script(Endpoint::Xsts, { Outcome::XErr });
         auto account = storedAccount(*m_fake);
         auto flow = refreshed(account);
-        QCOMPARE(flow->failReason(), QString("Xbox Live refused the sign-in (HTTP 401)."));
+        // Named by its code, with what to do.
+        QCOMPARE(flow->failReason(), QString("Xbox Live refused the sign-in (HTTP 401, XErr 2148916299): it did not accept "
+                                             "this account. Sign in again; if it is refused again, sign in at xbox.com to "
+                                             "see what the account needs."));
     }
 
     void noConnectionIsOffline()

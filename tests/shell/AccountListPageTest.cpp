@@ -409,6 +409,48 @@ private slots:
         QCOMPARE(AccountListPage::cardDetailLine(index).endsWith("ACTIVE"), isDefault);
     }
 
+    // Refresh on an account whose sign-in was refused signs in again, and
+    // the new sign-in takes the old one's place, default and all.
+    void refreshOnExpiredSignsInAgain()
+    {
+        auto expired = microsoft("Steve");
+        expired->accountData()->msaClientID = "client";
+        expired->accountData()->refreshRefused = true;
+        expired->accountData()->accountState = AccountState::Expired;
+        m_accounts->addAccount(expired);
+        m_accounts->setDefaultAccount(expired);
+        m_signIn.next = { microsoft("Steve") };
+        AccountListPage page(installedShellContext());
+        select(page, 0);
+        QVERIFY(action(page, "actionRefresh")->isEnabled());
+        action(page, "actionRefresh")->trigger();
+        QCOMPARE(m_signIn.calls, 1);
+        QCOMPARE(m_accounts->count(), 1);
+        QVERIFY(m_accounts->at(0) != expired);
+        QCOMPARE(m_accounts->at(0)->accountState(), AccountState::Ready);
+        QCOMPARE(m_accounts->defaultAccount(), m_accounts->at(0));
+    }
+
+    // A refresh that cannot work says so in the page, with what to do.
+    void failedRefreshIsToldInThePage()
+    {
+        auto account = microsoft("Alex");
+        // Signed in under another client id: the refresh ends at once.
+        account->accountData()->msaClientID = "another client";
+        m_accounts->addAccount(account);
+        AccountListPage page(installedShellContext());
+        page.show();
+        auto* notice = page.findChild<QLabel*>("quorvaleAccountNotice");
+        QVERIFY(notice);
+        QVERIFY(!notice->isVisible());
+        select(page, 0);
+        action(page, "actionRefresh")->trigger();
+        QTRY_VERIFY(!account->isActive() && account->accountState() == AccountState::Disabled);
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), QString("Refreshing Alex did not work: The launcher's client identification has changed. "
+                                         "Sign in again."));
+    }
+
     // The real sign-in dialog and flow against the fake services.
     void addMicrosoftEndToEnd()
     {

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QTest>
 #include <QUrl>
 
@@ -149,6 +150,29 @@ private slots:
         widget.setAccount(nullptr);
         QVERIFY(!widget.model);
         QCOMPARE(widget.fallbackLabel->text(), QString("Select an account"));
+    }
+
+    // A window behind another (the main window behind the accounts page
+    // after the first account) gets its 3-D view only once it is active
+    // again: building it makes a new native window, which came to the front.
+    // Here, without OpenGL, the wait itself is what shows.
+    void viewWaitsForItsWindow()
+    {
+        QWidget main;
+        auto* skin = new AccountSkinWidget({ .shell = &m_services }, &main);
+        main.show();
+        QWidget settings;
+        settings.show();
+        settings.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&settings));
+        skin->setAccount(MinecraftAccount::createOffline("Alex"));
+        QVERIFY(skin->waitsForItsWindow());
+        QVERIFY(!skin->glView);
+        QVERIFY(!skin->fallbackLabel->pixmap().isNull());
+        QCOMPARE(QApplication::activeWindow(), &settings);
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QTRY_VERIFY(!skin->waitsForItsWindow());
     }
 
     void brokenPreviewShowsNoSkin()

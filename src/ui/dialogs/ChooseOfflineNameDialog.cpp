@@ -1,5 +1,6 @@
 #include "ui/dialogs/ChooseOfflineNameDialog.h"
 
+#include "ui/GuiUtil.h"
 #include "ui/dialogs/DialogHero.h"
 
 #include <QCheckBox>
@@ -71,7 +72,12 @@ ChooseOfflineNameDialog::ChooseOfflineNameDialog(const QString& message, QWidget
     ui->label->setWordWrap(true);
     // A fixed label wraps at the width of its hint, half the dialog's: it
     // takes the row's width and as many lines as that needs.
-    ui->label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // A fresh policy dropped the height for width that word wrap had set, so
+    // the layout gave a two-line message one line; the window follows it too.
+    QSizePolicy wrapping(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    wrapping.setHeightForWidth(true);
+    ui->label->setSizePolicy(wrapping);
+    GuiUtil::followHeightForWidth(this);
     ui->allowInvalidUsernames->hide();
     ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
     ui->buttonBox->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));

@@ -138,6 +138,10 @@ MSALoginDialog::MSALoginDialog(Services services, QWidget* parent) : QDialog(par
     m_retry->hide();
     connect(m_retry, &QPushButton::clicked, this, &MSALoginDialog::startFlow);
     layout->addWidget(buttons);
+    // The box hands its focus to its first button, the hidden Try again:
+    // Tab, reaching the box after the code page, then stayed where it was.
+    // Its buttons take the focus themselves, in the order they are laid out.
+    buttons->setFocusProxy(nullptr);
 }
 
 // The page shown while the sign-in runs.

@@ -15,6 +15,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 NetworkJobFailedDialog::NetworkJobFailedDialog(const QString& jobName, int attempts, int requests, int failed,
                                                QWidget* parent)
     : QDialog(parent)
@@ -34,9 +36,11 @@ NetworkJobFailedDialog::NetworkJobFailedDialog(const QString& jobName, int attem
 
     failLabel = new QLabel(this);
     failLabel->setObjectName(QStringLiteral("failLabel"));
-    failLabel->setSizePolicy(labelPolicy);
     failLabel->setTextFormat(Qt::PlainText);
     failLabel->setText(tr("A network operation has failed: %1").arg(jobName));
+    // A long job name wraps instead of widening the window.
+    failLabel->setWordWrap(true);
+    GuiUtil::followHeightForWidth(this);
     layout->addWidget(failLabel);
 
     requestCountLabel = new QLabel(QStringLiteral("(request count)"), this);
@@ -57,7 +61,12 @@ NetworkJobFailedDialog::NetworkJobFailedDialog(const QString& jobName, int attem
     detailsTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     detailsTable->header()->setStretchLastSection(false);
     detailsTable->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    detailsTable->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    // Sized to its contents, a long reason made the window wider than the
+    // screen: the reason keeps a column of its own width, elided, and both
+    // texts are whole in the tool tips.
+    detailsTable->header()->setSectionResizeMode(1, QHeaderView::Interactive);
+    detailsTable->header()->resizeSection(1, 200);
+    detailsTable->setTextElideMode(Qt::ElideMiddle);
     layout->addWidget(detailsTable);
 
     userActionLabel = new QLabel(tr("What would you like to do?"), this);
@@ -100,6 +109,13 @@ void NetworkJobFailedDialog::addFailure(const QUrl& url, QString error)
 {
     // Shown and copied: secrets in the address stay out of both.
     auto* item = new QTreeWidgetItem(detailsTable, { Net::redactUrl(url), error });
+    item->setToolTip(0, item->text(0));
+    item->setToolTip(1, error);
+    // The reasons' width, up to a share of the window's: the addresses keep the rest.
+    int widest = 0;
+    for (int row = 0; row < detailsTable->topLevelItemCount(); ++row)
+        widest = std::max(widest, detailsTable->fontMetrics().horizontalAdvance(detailsTable->topLevelItem(row)->text(1)));
+    detailsTable->header()->resizeSection(1, std::clamp(widest + 16, 80, 240));
     if (detailsTable->selectedItems().isEmpty())
         detailsTable->setCurrentItem(item);
 }

@@ -122,16 +122,43 @@ NewInstanceDialog::NewInstanceDialog(Services services,
     ui->setupUi(this);
     ui->instNameTextBox->installEventFilter(this);
     fillInstanceDirectories();
-    {
-        const QString lastUsed = setting(QStringLiteral("LastUsedInstDirForNewInstance")).toString();
-        const int index = ui->instDirBox->findData(lastUsed, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        ui->instDirBox->setCurrentIndex(index >= 0 ? index : 0);
-    }
-
+    selectLastUsedDirectory();
     setWindowIcon(QIcon::fromTheme(QStringLiteral("new")));
     InstIconKey = QStringLiteral("default");
     ui->iconButton->setIcon(iconFor(InstIconKey));
+    fillGroups(group);
 
+    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);
+    m_container = new PageContainer(this, QString(), this);
+    m_container->setSidePanelStyle(false);
+    m_container->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    m_container->layout()->setContentsMargins(0, 0, 0, 0);
+    ui->verticalLayout->insertWidget(2, m_container);
+    m_container->addButtons(m_buttons);
+
+    buildHero();
+    moveFormIntoDetailsPanel();
+    connect(m_container, &PageContainer::selectedPageChanged, this, [this] { updateDialogState(); });
+    setUpButtons();
+    if (!url.isEmpty())
+        openLink(url, extraInfo);
+    updateDialogState();
+    restoreSize(parent);
+    connect(m_container, &PageContainer::selectedPageChanged, this, &NewInstanceDialog::selectedPageChanged);
+    // The keys typed first name the instance, whichever page is shown.
+    ui->instNameTextBox->setFocus(Qt::OtherFocusReason);
+}
+
+void NewInstanceDialog::selectLastUsedDirectory()
+{
+    const QString lastUsed = setting(QStringLiteral("LastUsedInstDirForNewInstance")).toString();
+    const int index = ui->instDirBox->findData(lastUsed, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    ui->instDirBox->setCurrentIndex(index >= 0 ? index : 0);
+}
+
+// The existing groups, with the asked-for one (a new name goes second) current.
+void NewInstanceDialog::fillGroups(const QString& group)
+{
     QStringList groups;
     if (auto* list = m_services.ui.instances ? m_services.ui.instances->instanceList() : nullptr)
         groups = list->getGroups();
@@ -144,15 +171,11 @@ NewInstanceDialog::NewInstanceDialog(Services services,
     ui->groupBox->addItems(groups);
     ui->groupBox->setCurrentIndex(groupIndex);
     ui->groupBox->lineEdit()->setPlaceholderText(tr("No group"));
+}
 
-    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);
-    m_container = new PageContainer(this, QString(), this);
-    m_container->setSidePanelStyle(false);
-    m_container->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    m_container->layout()->setContentsMargins(0, 0, 0, 0);
-    ui->verticalLayout->insertWidget(2, m_container);
-    m_container->addButtons(m_buttons);
-
+// The window's name, size floor and margins, and the title band on top.
+void NewInstanceDialog::buildHero()
+{
     setObjectName(QStringLiteral("quorvaleNewInstanceDialog"));
     setWindowTitle(tr("Quorvale  /  Create Instance"));
     setMinimumWidth(1050);
@@ -164,8 +187,11 @@ NewInstanceDialog::NewInstanceDialog(Services services,
     versionTag->setObjectName(QStringLiteral("quorvaleVersionTag"));
     hero.layout->addWidget(versionTag);
     ui->verticalLayout->insertWidget(0, hero.frame);
+}
 
-    // The form's grid gives way to the details panel; its widgets move there.
+// The form's grid gives way to the details panel; its widgets move there.
+void NewInstanceDialog::moveFormIntoDetailsPanel()
+{
     for (QWidget* widget : { static_cast<QWidget*>(ui->iconButton), static_cast<QWidget*>(ui->nameLabel),
                              static_cast<QWidget*>(ui->instNameTextBox), static_cast<QWidget*>(ui->groupLabel),
                              static_cast<QWidget*>(ui->groupBox), static_cast<QWidget*>(ui->instDirLabel),
@@ -180,9 +206,11 @@ NewInstanceDialog::NewInstanceDialog(Services services,
     buildDetailsPanel();
     // The details panel's note takes two lines; the pages' texts wrap too.
     GuiUtil::followHeightForWidth(this);
+}
 
-    connect(m_container, &PageContainer::selectedPageChanged, this, [this] { updateDialogState(); });
-
+// CREATE INSTANCE is the default; Cancel and Help are not.
+void NewInstanceDialog::setUpButtons()
+{
     auto* ok = m_buttons->button(QDialogButtonBox::Ok);
     ok->setDefault(true);
     ok->setAutoDefault(true);
@@ -198,38 +226,39 @@ NewInstanceDialog::NewInstanceDialog(Services services,
     help->setAutoDefault(false);
     help->setText(tr("Help"));
     connect(help, &QPushButton::clicked, m_container, &PageContainer::help);
+}
 
-    if (!url.isEmpty()) {
-        const QUrl link(url, QUrl::TolerantMode);
-        const QString packId = extraInfo.value(QStringLiteral("pack_id"));
-        if (link.scheme().compare(QStringLiteral("modrinth"), Qt::CaseInsensitive) == 0 && !packId.isEmpty()) {
-            if (auto* page = dynamic_cast<ModpackProviderBasePage*>(m_container->getPage(QStringLiteral("modrinth")))) {
-                m_searchTerm = QStringLiteral("#") + packId;
-                page->setSearchTerm(m_searchTerm);
-                m_container->selectPage(QStringLiteral("modrinth"));
-            }
-        } else {
-            m_container->selectPage(QStringLiteral("import"));
-            if (importPage) {
-                importPage->setUrl(url);
-                importPage->setExtraInfo(extraInfo);
-            }
+// A Modrinth link with a pack id opens that pack's search; any other goes to the import page.
+void NewInstanceDialog::openLink(const QString& url, const QMap<QString, QString>& extraInfo)
+{
+    const QUrl link(url, QUrl::TolerantMode);
+    const QString packId = extraInfo.value(QStringLiteral("pack_id"));
+    if (link.scheme().compare(QStringLiteral("modrinth"), Qt::CaseInsensitive) == 0 && !packId.isEmpty()) {
+        if (auto* page = dynamic_cast<ModpackProviderBasePage*>(m_container->getPage(QStringLiteral("modrinth")))) {
+            m_searchTerm = QStringLiteral("#") + packId;
+            page->setSearchTerm(m_searchTerm);
+            m_container->selectPage(QStringLiteral("modrinth"));
         }
+        return;
     }
+    m_container->selectPage(QStringLiteral("import"));
+    if (importPage) {
+        importPage->setUrl(url);
+        importPage->setExtraInfo(extraInfo);
+    }
+}
 
-    updateDialogState();
-
+// The stored size and place, else as tall as fits, up to 710 pixels.
+void NewInstanceDialog::restoreSize(QWidget* parent)
+{
     const QByteArray geometry = setting(QStringLiteral("NewInstanceGeometry")).toString().toUtf8();
     if (!geometry.isEmpty()) {
         restoreGeometry(QByteArray::fromBase64(geometry));
-    } else {
-        // First run: as tall as fits, up to 710 pixels.
-        QScreen* screen = parent ? parent->screen() : this->screen();
-        const int available = screen ? screen->availableGeometry().height() - 50 : 710;
-        resize(width(), qMin(710, available));
+        return;
     }
-
-    connect(m_container, &PageContainer::selectedPageChanged, this, &NewInstanceDialog::selectedPageChanged);
+    QScreen* screen = parent ? parent->screen() : this->screen();
+    const int available = screen ? screen->availableGeometry().height() - 50 : 710;
+    resize(width(), qMin(710, available));
 }
 
 // The details panel (icon, name, group, folder) beside the source pages.

@@ -68,7 +68,15 @@ private slots:
     void selectedPageChanged(BasePage* previous, BasePage* selected);
 
 private:
+    // The constructor's steps, in order.
+    void selectLastUsedDirectory();
+    void fillGroups(const QString& group);
+    void buildHero();
+    void moveFormIntoDetailsPanel();
     void buildDetailsPanel();
+    void setUpButtons();
+    void openLink(const QString& url, const QMap<QString, QString>& extraInfo);
+    void restoreSize(QWidget* parent);
     struct Form;
 
     void updateDialogState();

@@ -7,7 +7,9 @@
 #include "javainstall/JavaInstall.h"
 #include "javainstall/JavaInstallList.h"
 #include "javainstall/JavaUtils.h"
+#include "meta/BaseVersionList.h"
 #include "ui/FileChooser.h"
+#include "ui/GuiUtil.h"
 #include "ui/SettingsServices.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/GuardedDialog.h"
@@ -148,6 +150,8 @@ void JavaWizardWidget::setupUi()
     m_verticalLayout->addLayout(buttonRow);
 
     m_versionWidget = new VersionSelectWidget(this);
+    // One row showed, so a second Java stayed hidden until scrolled.
+    GuiUtil::keepRowsShown(m_versionWidget->view(), 4);
     m_verticalLayout->addWidget(m_versionWidget);
 
     auto* pathRow = new QHBoxLayout;
@@ -202,6 +206,14 @@ void JavaWizardWidget::retranslate()
 
 void JavaWizardWidget::initialize()
 {
+    // The stored Java is the one in use: the list marks it, and a list
+    // without it takes none in its place (Finish writes what the box holds).
+    SettingsObject* settings = m_services.settings ? m_services.settings->globalSettings() : nullptr;
+    const QString stored = settings ? settings->get(QStringLiteral("JavaPath")).toString() : QString();
+    if (!stored.isEmpty()) {
+        m_javaPathTextBox->setText(stored);
+        m_versionWidget->setCurrentEntry(stored, BaseVersionList::PathRole, false);
+    }
     m_versionWidget->initialize(m_services.launchSteps ? m_services.launchSteps->javaInstallList() : nullptr, false);
     m_versionWidget->selectSearch();
     m_versionWidget->setResizeOn(2);
@@ -226,6 +238,8 @@ void JavaWizardWidget::initialize()
     m_autodetectJavaCheckBox->setChecked(!s || s->get(QStringLiteral("AutomaticJavaSwitch")).toBool());
     if (m_autodownloadCheckBox)
         m_autodownloadCheckBox->setChecked(!s || s->get(QStringLiteral("AutomaticJavaDownload")).toBool());
+    if (!stored.isEmpty() && m_status == CheckStatus::Unchecked)
+        checkJavaPath(stored);
 }
 
 void JavaWizardWidget::refresh()

@@ -85,6 +85,14 @@ void VersionSelectWidget::setCurrentVersion(const QString& version)
     m_proxyModel->setCurrentVersion(version);
 }
 
+void VersionSelectWidget::setCurrentEntry(const QString& value, int role, bool orRecommended)
+{
+    setCurrentVersion(role == BaseVersionList::VersionRole ? value : QString());
+    m_currentVersion = value;
+    m_currentRole = role;
+    m_orRecommended = orRecommended;
+}
+
 void VersionSelectWidget::setEmptyString(const QString& text)
 {
     listView->setEmptyString(text);
@@ -194,7 +202,7 @@ void VersionSelectWidget::preselect()
     if (preferredSet)
         return;
     selectCurrent();
-    if (!preferredSet)
+    if (!preferredSet && (m_currentVersion.isEmpty() || m_orRecommended))
         selectRecommended();
 }
 
@@ -208,7 +216,16 @@ void VersionSelectWidget::selectCurrent()
 {
     if (m_currentVersion.isEmpty())
         return;
-    const QModelIndex index = m_proxyModel->indexOfVersion(m_currentVersion);
+    QModelIndex index;
+    if (m_currentRole == BaseVersionList::VersionRole) {
+        index = m_proxyModel->indexOfVersion(m_currentVersion);
+    } else {
+        for (int row = 0; row < m_proxyModel->rowCount() && !index.isValid(); ++row) {
+            const QModelIndex candidate = m_proxyModel->index(row, 0);
+            if (candidate.data(m_currentRole).toString() == m_currentVersion)
+                index = candidate;
+        }
+    }
     if (!index.isValid())
         return;
     preferredSet = true;

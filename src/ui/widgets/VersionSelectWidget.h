@@ -2,6 +2,7 @@
 
 #include "tasks/Task.h"
 #include "meta/BaseVersion.h"
+#include "meta/BaseVersionList.h"
 #include "ui/widgets/VersionListView.h"
 
 #include <QMessageBox>
@@ -38,6 +39,9 @@ public:
     bool hasVersions() const;
 
     void setCurrentVersion(const QString& version);
+    // The entry in use is the one whose role holds value; when the list has
+    // none, orRecommended says whether the recommended one is taken instead.
+    void setCurrentEntry(const QString& value, int role, bool orRecommended);
     void setFilter(int role, std::function<bool(const QString&)> filter);
     void setExactFilter(int role, const QString& value);
     void setExactIfPresentFilter(int role, const QString& value);
@@ -68,6 +72,8 @@ private:
     void searchEdited(const QString& text);
 
     QString m_currentVersion;
+    int m_currentRole = BaseVersionList::VersionRole;
+    bool m_orRecommended = true;
     BaseVersionList* m_vlist = nullptr;
     VersionProxyModel* m_proxyModel = nullptr;
     int resizeOnColumn = 0;

@@ -97,6 +97,34 @@ private slots:
         QVERIFY(!dialog.account());
     }
 
+    // Tab goes round every control of the code page and back, never
+    // staying on one; with Try again shown, through it too.
+    void tabCyclesThroughTheCodePage_data()
+    {
+        QTest::addColumn<bool>("retry");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("waiting for the code") << false << QStringList{ "cancel", "code", "copyCode", "cancel" };
+        QTest::newRow("Try again shown") << true << QStringList{ "cancel", "code", "copyCode", "retryButton", "cancel" };
+    }
+    void tabCyclesThroughTheCodePage()
+    {
+        QFETCH(bool, retry);
+        QFETCH(QStringList, order);
+        MSALoginDialog dialog(MSALoginDialog::Services{ installedUiServices().launch, installedUiServices().auth });
+        dialog.findChild<QPushButton*>("retryButton")->setVisible(retry);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* cancel = dialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Cancel);
+        cancel->setFocus(Qt::TabFocusReason);
+        QStringList seen;
+        for (int press = 0; press < order.size(); ++press) {
+            QWidget* focus = QApplication::focusWidget();
+            seen << (focus == cancel ? QString("cancel") : focus ? focus->objectName() : QString("none"));
+            QTest::keyClick(focus ? focus : &dialog, Qt::Key_Tab);
+        }
+        QCOMPARE(seen, order);
+    }
+
     // The sign-in opens and returns; its answer comes once, and never to an
     // asker that went.
     void signInNewAccountAnswersLater_data()

@@ -55,6 +55,27 @@ private slots:
         QTRY_COMPARE(dialog.findChild<QLabel*>("label")->width(), field->width());
     }
 
+    // The accounts page's two-line message is whole at the dialog's first
+    // size and at its smallest, and the dialog can be made larger.
+    void messageIsWhole()
+    {
+        ChooseOfflineNameDialog dialog(QStringLiteral("Choose a local profile name. Offline profiles cannot join servers "
+                                                      "that require Microsoft authentication."));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* label = dialog.findChild<QLabel*>("label");
+        QTRY_VERIFY2(label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(QString("%1 < %2").arg(label->height()).arg(label->heightForWidth(label->width()))));
+        QVERIFY(dialog.maximumHeight() > dialog.minimumHeight());
+        QVERIFY(dialog.maximumWidth() > dialog.minimumWidth());
+        dialog.resize(dialog.minimumSize());
+        QTRY_COMPARE(dialog.size(), dialog.minimumSize());
+        QTRY_VERIFY2(label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(QString("%1 < %2").arg(label->height()).arg(label->heightForWidth(label->width()))));
+        dialog.resize(dialog.width() + 200, dialog.height() + 100);
+        QTRY_COMPARE(dialog.width(), dialog.minimumWidth() + 200);
+    }
+
     void storedNameShownUnchanged_data()
     {
         QTest::addColumn<QString>("stored");

@@ -15,6 +15,7 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -216,6 +217,34 @@ private slots:
 
     // A failing job asks through the installed prompt; Retry runs the failed
     // request again, Abort fails the job, and each dialog deletes itself.
+    // A long address and reason fit the screen, and the question sits over
+    // the window it is about.
+    void fitsTheScreenOverItsWindow()
+    {
+        QWidget window;
+        window.resize(640, 520);
+        window.move(60, 80);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QRect screen = window.screen()->availableGeometry();
+        const QString longQuery = QString("https://api.modrinth.com/v2/search?query=&facets=") + QString(400, 'x');
+        NetworkJobFailedPrompt prompt;
+        QObject context;
+        prompt.ask({ "External resource API::Search", 3, 1, 1,
+                     { { QUrl(longQuery), "Connection refused: " + QString(300, 'y') } } },
+                   &context, [](bool) {});
+        NetworkJobFailedDialog* dialog = openFailureDialog();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY2(dialog->frameGeometry().width() <= screen.width(), qPrintable(QString::number(dialog->frameGeometry().width())));
+        QVERIFY(screen.contains(dialog->frameGeometry()));
+        QCOMPARE(dialog->parentWidget(), &window);
+        QVERIFY(qAbs(dialog->frameGeometry().center().x() - window.frameGeometry().center().x()) <= 2);
+        dialog->reject();
+    }
+
     void promptDrivesTheJob()
     {
         TestHttpServer server;

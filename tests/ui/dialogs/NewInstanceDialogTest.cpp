@@ -258,6 +258,17 @@ private slots:
         }
     }
 
+    // The first keys typed name the instance.
+    void nameBoxHasTheKeyboardFirst()
+    {
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(dialog.focusWidget(), nameBox(dialog));
+        QTest::keyClicks(dialog.focusWidget(), "Typed");
+        QCOMPARE(nameBox(dialog)->text(), QString("Typed"));
+    }
+
     void blankSuggestionKeepsOkDisabled()
     {
         NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };

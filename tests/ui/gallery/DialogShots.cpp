@@ -181,9 +181,9 @@ QWidget* copyDialog(const QString& kind, bool hardLinks)
     return dialog;
 }
 
-QWidget* offlineName(const QString& name)
+QWidget* offlineName(const QString& name, const QString& message = "Choose your offline mode player name")
 {
-    auto* dialog = new ChooseOfflineNameDialog("Choose your offline mode player name");
+    auto* dialog = new ChooseOfflineNameDialog(message);
     dialog->setUsername(name);
     return settled(dialog);
 }
@@ -258,6 +258,13 @@ QWidget* offlineNameValid(ThemeManager&)
 QWidget* offlineNameInvalid(ThemeManager&)
 {
     return offlineName("my name");
+}
+
+// The accounts page's Add Local Profile: a message of two lines.
+QWidget* offlineNameLocalProfile(ThemeManager&)
+{
+    return offlineName("Steve_42", "Choose a local profile name. Offline profiles cannot join servers that require "
+                                   "Microsoft authentication.");
 }
 
 QWidget* filterPlain(ThemeManager&)

@@ -25,6 +25,7 @@ QWidget* copyBtrfsHardLinks(ThemeManager&);
 QWidget* shortcut(ThemeManager&);
 QWidget* offlineNameValid(ThemeManager&);
 QWidget* offlineNameInvalid(ThemeManager&);
+QWidget* offlineNameLocalProfile(ThemeManager&);
 QWidget* filterPlain(ThemeManager&);
 QWidget* filterExtended(ThemeManager&);
 QWidget* filterCompact(ThemeManager&);

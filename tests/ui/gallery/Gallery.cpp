@@ -686,6 +686,7 @@ const QList<Shot>& shots()
         { "shortcut-server-account", DialogShots::shortcut },
         { "offline-name-valid", DialogShots::offlineNameValid },
         { "offline-name-invalid", DialogShots::offlineNameInvalid },
+        { "offline-name-local-profile", DialogShots::offlineNameLocalProfile },
         { "filter-plain", DialogShots::filterPlain },
         { "filter-extended", DialogShots::filterExtended },
         { "filter-compact", DialogShots::filterCompact },

@@ -19,6 +19,7 @@
 #include "ui/widgets/VersionSelectWidget.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QTest>
@@ -130,6 +131,18 @@ QWidget* flamePage()
                       });
 }
 
+// The services out of reach: the page says why its list is empty.
+QWidget* modrinthOffline()
+{
+    auto f = fixture();
+    f->services.searchStatus = 503;
+    return dialogWith(std::move(f), "modrinth", [](NewInstanceDialog* d) -> BasePage* { return new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); },
+                      [](NewInstanceDialog* dialog) {
+                          auto* failure = dialog->findChild<QLabel*>("searchFailedLabel");
+                          QTest::qWaitFor([&] { return failure && failure->isVisible(); }, 5000);
+                      });
+}
+
 QWidget* modrinthPage()
 {
     return dialogWith(fixture(), "modrinth", [](NewInstanceDialog* d) -> BasePage* { return new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); },
@@ -228,6 +241,7 @@ const Gallery::AreaRegistrar area("new-instance-pages", [] {
         { "custom-empty", [](ThemeManager&) -> QWidget* { return customPage(false); } },
         { "curseforge-results", [](ThemeManager&) -> QWidget* { return flamePage(); } },
         { "modrinth-chosen", [](ThemeManager&) -> QWidget* { return modrinthPage(); } },
+        { "modrinth-offline", [](ThemeManager&) -> QWidget* { return modrinthOffline(); } },
         { "atlauncher-page", [](ThemeManager&) -> QWidget* { return atlPage(); } },
         { "optional-mods", [](ThemeManager&) -> QWidget* { return optionalModsDialog(); } },
         { "optional-mods-warning", [](ThemeManager&) -> QWidget* { return warningBox(); } },

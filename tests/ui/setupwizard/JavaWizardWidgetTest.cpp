@@ -6,6 +6,9 @@
 #include "DialogAnswers.h"
 #include "core/settings/INISettingsObject.h"
 #include "game/steps/LaunchStepServices.h"
+#include "javainstall/JavaInstall.h"
+#include "javainstall/JavaInstallList.h"
+#include "ui/widgets/VersionListView.h"
 #include "ui/SettingsServices.h"
 #include "ui/setupwizard/JavaWizardPage.h"
 
@@ -40,6 +43,9 @@ class FakeMemory : public LaunchStepServices {
 public:
     quint64 total = 16384;
     quint64 totalRamMiB() override { return total; }
+    // The found Javas; none unless a test fills it.
+    JavaInstallList* found = nullptr;
+    JavaInstallList* javaInstallList() override { return found; }
 };
 }  // namespace
 
@@ -70,6 +76,19 @@ class JavaWizardWidgetTest : public QObject {
         QTest::keyClicks(box, text.right(1));
     }
 
+    // Shows the page, at 600 by height, over the found Javas (version, path).
+    void showOver(JavaWizardPage& page, JavaInstallList& found, const QList<QPair<QString, QString>>& javas, int height)
+    {
+        QList<BaseVersion::Ptr> versions;
+        for (const auto& [version, path] : javas)
+            versions << std::make_shared<JavaInstall>(JavaVersion(version), "amd64", path, true);
+        found.updateListData(versions);
+        m_memory.found = &found;
+        page.resize(600, height);
+        page.initializePage();
+        page.show();
+    }
+
 private slots:
     void init()
     {
@@ -93,6 +112,7 @@ private slots:
 
     void cleanup()
     {
+        m_memory.found = nullptr;
         m_environmentGuard.reset();
         m_memoryGuard.reset();
         m_servicesGuard.reset();
@@ -317,6 +337,59 @@ private slots:
         QVERIFY(page.validatePage());
         QCOMPARE(m_settings->get(QStringLiteral("AutomaticJavaSwitch")).toBool(), detect);
         QCOMPARE(m_settings->get(QStringLiteral("AutomaticJavaDownload")).toBool(), download);
+    }
+
+    // A start on a renamed machine with a Java 17 stored and the automatic
+    // Java off: the page marks the stored Java, not the first one found, and
+    // Finish keeps it; a stored Java the list lacks is kept as it is.
+    void storedJavaStaysChosen_data()
+    {
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("stored Java found") << true;
+        QTest::newRow("stored Java not found") << false;
+    }
+    void storedJavaStaysChosen()
+    {
+        QFETCH(bool, listed);
+        const QString java17 = m_dir.filePath(QStringLiteral("jdk-17/bin/java"));
+        const QString java25 = m_dir.filePath(QStringLiteral("jdk-25/bin/java"));
+        QVERIFY(FakeJava::write(java17, FakeJava::valid("17.0.8")));
+        QVERIFY(FakeJava::write(java25, FakeJava::valid("25.0.1")));
+        m_settings->set(QStringLiteral("JavaPath"), java17);
+        m_settings->set(QStringLiteral("AutomaticJavaSwitch"), false);
+        m_settings->set(QStringLiteral("AutomaticJavaDownload"), false);
+        JavaInstallList found;
+        QList<QPair<QString, QString>> javas{ { "25.0.1", java25 } };
+        if (listed)
+            javas.append({ "17.0.8", java17 });
+        JavaWizardPage page(javaWizardServices());
+        showOver(page, found, javas, 500);
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* box = page.findChild<QLineEdit*>(QStringLiteral("javaPathTextBox"));
+        QCOMPARE(box->text(), java17);
+        auto* widget = page.findChild<JavaWizardWidget*>();
+        QTRY_COMPARE_WITH_TIMEOUT(widget->checkStatusForTests(), JavaWizardWidget::CheckStatus::Good, 20000);
+        QCOMPARE(box->text(), java17);
+        QVERIFY(page.validatePage());
+        QCOMPARE(m_settings->get(QStringLiteral("JavaPath")).toString(), java17);
+    }
+
+    // The list of found Javas shows several rows, not one, on a small page.
+    void javaListShowsSeveralRows()
+    {
+        JavaInstallList found;
+        QList<QPair<QString, QString>> javas;
+        for (const char* version : { "25.0.1", "21.0.4", "17.0.8" })
+            javas.append({ version, m_dir.filePath(QString("jdk-%1/bin/java").arg(version)) });
+        JavaWizardPage page(javaWizardServices());
+        showOver(page, found, javas, 400);
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* list = page.findChild<VersionListView*>();
+        QVERIFY(list);
+        const int row = list->sizeHintForRow(0);
+        QVERIFY(row > 0);
+        QTRY_VERIFY2(list->viewport()->height() >= 3 * row,
+                     qPrintable(QString("%1 < %2").arg(list->viewport()->height()).arg(3 * row)));
     }
 
     void refusedPageKeepsTheAnswerNotTheMemory()

@@ -139,6 +139,9 @@ void ModpackListModelBase::runSearchJob(Task::Ptr job, std::function<void()> onS
                                         std::function<void(const QString&, int)> onFailed)
 {
     Task* sent = job.get();
+    // Only a search on the page in front may ask about its failure.
+    if (auto* netJob = qobject_cast<NetJob*>(sent))
+        netJob->setAskRetry(m_shown);
     connect(sent, &Task::succeeded, this, [this, sent, onSucceeded] {
         if (sent == searchJob.get())
             onSucceeded();
@@ -155,6 +158,13 @@ void ModpackListModelBase::runSearchJob(Task::Ptr job, std::function<void()> onS
     });
     searchJob = std::move(job);
     searchJob->start();
+}
+
+void ModpackListModelBase::setShown(bool shown)
+{
+    m_shown = shown;
+    if (auto* netJob = qobject_cast<NetJob*>(searchJob.get()); netJob && !shown)
+        netJob->setAskRetry(false);
 }
 
 void ModpackListModelBase::markResetPending()

@@ -43,6 +43,15 @@ public:
     void provideLogoFile(const QString& logoName, const QString& logoUrl, std::function<void(QString)> callback);
 
     SearchState searchState() const { return m_searchState; }
+    // Whether the page is in front. A page behind others neither asks nor
+    // shows boxes about its searches; their failures go to searchFailed only.
+    void setShown(bool shown);
+    bool isShown() const { return m_shown; }
+
+signals:
+    // A search ended without a list: the page says so with text; details
+    // is the failure's own reason (addresses and all).
+    void searchFailed(const QString& text, const QString& details);
 
 protected slots:
     virtual void performPaginatedSearch() = 0;
@@ -97,4 +106,5 @@ private:
     QString m_logoJob;
     bool m_blankInRest = true;
     bool m_resetRequested = false;
+    bool m_shown = true;
 };

@@ -35,6 +35,21 @@ void ModpackPlatformPage::setupForm(const QString& objectName, bool withNote, Mo
     // Shows or hides whichever filter panel is current.
     connect(ui->filterButton, &QPushButton::clicked, this, [this] { filterWidget->setHidden(!filterWidget->isHidden()); });
     ui->wire(this, searchTimer, fetchProgress, progressIndex, metaEntry, [this] { triggerSearch(); });
+    m_searchFailure = new QLabel(this);
+    m_searchFailure->setObjectName(QStringLiteral("searchFailedLabel"));
+    // The service's reason is its own text.
+    m_searchFailure->setTextFormat(Qt::PlainText);
+    m_searchFailure->setWordWrap(true);
+    m_searchFailure->hide();
+    ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->splitter), m_searchFailure);
+    // Built behind the page in front; opened() brings it forward.
+    model->setShown(false);
+    connect(model, &ModpackListModelBase::searchFailed, this, [this](const QString& text, const QString& details) {
+        m_searchFailure->setText(text + QLatin1Char(' ') + pageText(QT_TR_NOOP("Check the connection, then search again.")));
+        // The whole reason, with its address, does not wrap: it is the tool tip.
+        m_searchFailure->setToolTip(details);
+        m_searchFailure->show();
+    });
 }
 
 void ModpackPlatformPage::connectSelection()
@@ -65,8 +80,14 @@ void ModpackPlatformPage::retranslate()
 
 void ModpackPlatformPage::opened()
 {
+    listModel->setShown(true);
     suggestCurrent();
     triggerSearch();
+}
+
+void ModpackPlatformPage::closed()
+{
+    listModel->setShown(false);
 }
 
 void ModpackPlatformPage::setSearchTerm(QString term)
@@ -101,12 +122,19 @@ void ModpackPlatformPage::createFilterWidget()
 
 void ModpackPlatformPage::triggerSearch()
 {
+    // A page nobody opened searches nothing: a filter or list that changes
+    // behind it waits for opened(), which searches.
+    if (!isCurrent)
+        return;
     ui->packView->selectionModel()->setCurrentIndex({}, QItemSelectionModel::Clear);
     ui->packView->clearSelection();
     ui->packDescription->clear();
     ui->versionSelectionBox->clear();
     applySearch(filterWidget->changed());
     fetchProgress.watch(listModel->activeSearchTask().get());
+    // The last failure stays said until a search gets through.
+    if (const Task::Ptr task = listModel->activeSearchTask())
+        connect(task.get(), &Task::succeeded, m_searchFailure, &QWidget::hide);
 }
 
 void ModpackPlatformPage::requestVersions(const QModelIndex& current)

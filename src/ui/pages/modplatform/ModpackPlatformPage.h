@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class ModFilterWidget;
+class QLabel;
 class ModpackListModelBase;
 class NewInstanceDialog;
 struct ModpackPageForm;
@@ -36,6 +37,7 @@ public:
     ~ModpackPlatformPage() override;
 
     void opened() override;
+    void closed() override;
     void retranslate() override;
 
     void setSearchTerm(QString term) override;
@@ -93,4 +95,7 @@ protected:
     Task::Ptr versionsJob;
     Task::Ptr detailsJob;
     bool m_extendedFilter = false;
+
+private:
+    QLabel* m_searchFailure = nullptr;
 };

@@ -41,7 +41,13 @@ void ListModel::performPaginatedSearch()
 {
     static const QRegularExpression projectId(QStringLiteral("^\\#[0-9]+$"));
     if (m_searchState != ResetPending && nextOffset == 0 && projectId.match(searchTerm).hasMatch()) {
-        lookUpProject(api(), searchTerm.mid(1), [this](const QString& reason, int) { searchRequestFailed(reason); });
+        lookUpProject(api(), searchTerm.mid(1), [this](const QString& reason, int status) {
+            // Nothing under that id: the text search that follows tells its own end.
+            if (status == 404)
+                endFailedSearch();
+            else
+                searchRequestFailed(reason);
+        });
         return;
     }
 
@@ -57,8 +63,9 @@ void ListModel::searchRequestFinished(QList<ModPlatform::IndexedPack>& list)
     appendPage(list);
 }
 
-void ListModel::searchRequestFailed(QString)
+void ListModel::searchRequestFailed(QString reason)
 {
+    emit searchFailed(tr("Could not load modpacks."), reason);
     endFailedSearch();
 }
 

@@ -77,18 +77,20 @@ void ModpackListModel::searchRequestFinished(QList<ModPlatform::IndexedPack>& ne
     appendPage(newList);
 }
 
-void ModpackListModel::searchRequestFailed(QString, int networkErrorCode)
+void ModpackListModel::searchRequestFailed(QString reason, int networkErrorCode)
 {
+    QString text;
     if (networkErrorCode == -1) {
-        showNotice(new QMessageBox(QMessageBox::Critical, tr("Error"), tr("A network error occurred. Could not load modpacks."),
-                                   QMessageBox::Ok));
+        text = tr("A network error occurred. Could not load modpacks.");
     } else if (networkErrorCode == 409) {
         const QString name = parentPage ? parentPage->displayName() : QStringLiteral("Modrinth");
-        showNotice(new QMessageBox(
-            QMessageBox::Critical, tr("Error"),
-            QStringLiteral("%1 %2").arg(name, tr("API version too old!\nPlease update %1!").arg(BuildConfig.displayName)),
-            QMessageBox::Ok));
+        text = QStringLiteral("%1 %2").arg(name, tr("API version too old!\nPlease update %1!").arg(BuildConfig.displayName));
     }
+    // Nothing under a looked-up id: the text search that follows tells its own end.
+    if (networkErrorCode != 404)
+        emit searchFailed(text.isEmpty() ? tr("Could not load modpacks.") : text, reason);
+    if (!text.isEmpty() && isShown())
+        showNotice(new QMessageBox(QMessageBox::Critical, tr("Error"), text, QMessageBox::Ok));
     endFailedSearch();
 }
 

@@ -75,6 +75,8 @@ void ModrinthPage::applySearch(bool filterChanged)
 
 void ModrinthPage::triggerSearch()
 {
+    if (!isCurrent)
+        return;
     ModpackPlatformPage::triggerSearch();
     auto task = packModel->activeSearchTask();
 
