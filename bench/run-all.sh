@@ -5,7 +5,11 @@
 #   CORES: the cores to pin to (default: all); the Java benchmark gets the
 #   first two of them. Each benchmark's whole output goes to <output dir>/<name>.log,
 #   the verdict lines to <output dir>/summary. Exits 2 when any target is missed,
-#   1 when a benchmark itself failed.
+#   1 when a benchmark itself failed, printed no verdict or printed a figure
+#   that is not a measurement (bench/check-figures.py).
+#   QUORVALE_BENCH_SHORT=1: CI's short run, small sizes and one round in every
+#   benchmark; a missed target is then no failure, since these sizes say
+#   nothing about the targets.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath "$1")"
@@ -41,10 +45,17 @@ for name in "${names[@]}"; do
     secs=$(($(date +%s) - start))
     read -r busy1 steal1 < <(cpu_times)
     stolen="$(awk -v b=$((busy1 - busy0)) -v s=$((steal1 - steal0)) 'BEGIN { printf "%.0f", (b + s > 0 ? 100 * s / (b + s) : 0) }')"
+    problems="$(python3 "$root/bench/check-figures.py" "$out/$name.log")" || status=1
     {
         echo "== $name (exit $status, ${secs} s, ${stolen}% of the machine's CPU time stolen by the host)"
         grep -E '(^(PASS|MISS) )|( (PASS|MISS)$)' "$out/$name.log"
+        [ -z "$problems" ] || sed 's/^/FAILED /' <<<"$problems"
     } >>"$out/summary"
+    if [ $status -ne 0 ] && [ $status -ne 2 ]; then
+        echo "$name failed (exit $status); the end of its output:" >>"$out/summary"
+        tail -n 15 "$out/$name.log" | sed 's/^/    /' >>"$out/summary"
+    fi
+    [ $status -eq 2 ] && [ "${QUORVALE_BENCH_SHORT:-0}" = 1 ] && status=0
     if [ $status -eq 2 ]; then
         [ $worst -eq 0 ] && worst=2
     elif [ $status -ne 0 ]; then

@@ -2,8 +2,8 @@
 # Runs every GUI responsiveness scenario (each gui-* program of bench/gui) and
 # prints, for each, the worst lateness of a 5 ms timer on its GUI thread and,
 # where the scenario aborts its task, the time from the abort to the task's end,
-# each with PASS or MISS against its target. Exits non-zero on any MISS or
-# failed scenario. Inputs are generated in temporary folders; see README.md for
+# each with PASS or MISS against its target. Exits with 2 on any MISS, 1 when
+# a scenario failed. Inputs are generated in temporary folders; see README.md for
 # the variables that make them smaller.
 # Usage: bench/gui/run.sh [build dir]   (a Release build without sanitizers)
 set -euo pipefail
@@ -38,12 +38,12 @@ for program in "$build"/bench/gui/gui-*; do
         continue
     fi
     verdict=PASS
-    below "$lateness" "$lateness_target_ms" || { verdict=MISS; status=1; }
+    below "$lateness" "$lateness_target_ms" || { verdict=MISS; ((status == 1)) || status=2; }
     printf '%-18s worst GUI-timer lateness %8.1f ms (target < %s ms)  %s\n' \
         "$name" "$lateness" "$lateness_target_ms" "$verdict"
     if [[ -n "$abort" ]]; then
         verdict=PASS
-        below "$abort" "$abort_target_ms" || { verdict=MISS; status=1; }
+        below "$abort" "$abort_target_ms" || { verdict=MISS; ((status == 1)) || status=2; }
         printf '%-18s abort to end            %8.1f ms (target < %s ms)  %s\n' \
             "$name" "$abort" "$abort_target_ms" "$verdict"
     fi

@@ -113,7 +113,7 @@ protected:
             QTimer::singleShot(0, this, [this] {
                 QJsonObject theme;
                 {
-                    Quorvale::Appearance::AppearanceStudio chooser;
+                    Quorvale::Appearance::AppearanceStudio chooser({});
                     chooser.findChild<QComboBox*>(QStringLiteral("preset"))->setCurrentIndex(otherPreset);
                     theme = chooser.working();
                 }
