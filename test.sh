@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with the sanitizers, runs every
-# test, then the fuzz smoke run. Ends, also when a phase fails, with the time of
+# Installs what is missing, builds everything with the sanitizers (the
+# benchmarks too, as the default configuration does), runs every test, each
+# benchmark once in its short run, then the fuzz smoke run. Ends, also when a phase fails, with the time of
 # each phase and the slowest compiles and links (scripts/ci-times.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -39,8 +40,8 @@ phase() {
     return "$status"
 }
 
-phase packages env QUORVALE_WITH_TESTS=1 QUORVALE_WITH_FUZZ=1 ./scripts/deps.sh
-phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVALE_SANITIZE=ON -DQUORVALE_BENCH=OFF
+phase packages env QUORVALE_WITH_TESTS=1 QUORVALE_WITH_FUZZ=1 QUORVALE_WITH_BENCH=1 ./scripts/deps.sh
+phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVALE_SANITIZE=ON -DQUORVALE_BENCH=ON
 phase layers python3 scripts/check-layers.py
 phase "file sizes" python3 scripts/check-file-sizes.py
 phase "service lookups" python3 scripts/check-service-lookups.py
@@ -80,4 +81,9 @@ if [ "$fuzz_status" -ne 0 ]; then
     tail -n 60 build/fuzz-build.log >&2
     exit "$fuzz_status"
 fi
+# Every benchmark once at small sizes against the sanitized build: fails when
+# one cannot run, prints no verdict or prints a figure that is not a
+# measurement; its misses say nothing at these sizes (bench/README.md).
+phase "benchmarks, short run" env QUORVALE_BENCH_SHORT=1 ASAN_OPTIONS=detect_leaks=0 \
+    bench/run-all.sh "$build" build/bench-short
 phase "fuzz run" fuzz/run.sh run

@@ -37,9 +37,9 @@
 
 namespace {
 
-constexpr int instanceCount = 1000;
+const int instanceCount = benchSize(1000, 200);
 constexpr int groupCount = 10;
-constexpr int rounds = 5;
+const int rounds = benchSize(5, 1);
 // The colour preset set after the start (the studio's "Ice Blue" row).
 constexpr int otherPreset = 4;
 
