@@ -44,6 +44,9 @@ fi
 # moves its figures however quiet the machine itself is.
 cpu_times() { awk '/^cpu / { print $2 + $3 + $4 + $7 + $8, $9; exit }' /proc/stat; }
 worst=0
+# Seconds a benchmark may take; a short one that hangs must not hold CI long.
+limit=1800
+[ "${QUORVALE_BENCH_SHORT:-0}" = 1 ] && limit=600
 : >"$out/summary"
 for name in "${names[@]}"; do
     # The last benchmark's files are written back before this one starts.
@@ -56,7 +59,7 @@ for name in "${names[@]}"; do
     extra=()
     # The pack install's script sizes its one case by FILES.
     [[ "${QUORVALE_BENCH_SHORT:-0}" == 1 && "$name" == scale/pack-install ]] && extra=(FILES=300)
-    "${pin[@]}" env "${extra[@]}" timeout 1800 "$script" "$build" >"$log" 2>&1
+    "${pin[@]}" env "${extra[@]}" timeout "$limit" "$script" "$build" >"$log" 2>&1
     status=$?
     secs=$(($(date +%s) - start))
     read -r busy1 steal1 < <(cpu_times)

@@ -21,7 +21,7 @@ namespace {
 nbt::tag_compound makeTree()
 {
     nbt::tag_list entities;
-    for (int i = 0; i < 30000; ++i) {
+    for (int i = 0; i < benchSize(30000, 3000); ++i) {
         nbt::tag_compound entity{
             { "id", std::int32_t(i) },
             { "flag", std::int8_t(i & 1) },
@@ -38,7 +38,7 @@ nbt::tag_compound makeTree()
         entities.pushBack(nbt::value(std::move(entity)));
     }
     nbt::tag_list longs;
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < benchSize(64, 8); ++i) {
         std::vector<std::int64_t> data(8192);
         for (int j = 0; j < 8192; ++j)
             data[j] = std::int64_t(i) * 1000003 + j;
