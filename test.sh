@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with the sanitizers, runs every
-# test, then the fuzz smoke run. Ends, also when a phase fails, with the time of
+# Installs what is missing, builds everything with the sanitizers (the
+# benchmarks too, as the default configuration does), runs every test, each
+# benchmark once in its short run, then the fuzz smoke run. Ends, also when a phase fails, with the time of
 # each phase and the slowest compiles and links (scripts/ci-times.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -20,13 +21,15 @@ for dir in "$build" build/fuzz; do
     fi
 done
 fuzz_pid=""
+bench_pid=""
 # Ends a process and everything it started.
 kill_tree() {
     local child
     for child in $(pgrep -P "$1"); do kill_tree "$child"; done
     kill "$1" 2>/dev/null || true
 }
-trap '[ -z "$fuzz_pid" ] || kill_tree "$fuzz_pid"; scripts/ci-times.sh "$times" "$build" build/fuzz' EXIT
+trap '[ -z "$fuzz_pid" ] || kill_tree "$fuzz_pid"; [ -z "$bench_pid" ] || kill_tree "$bench_pid"
+      scripts/ci-times.sh "$times" "$build" build/fuzz' EXIT
 
 # Runs one phase and notes its wall time and exit status.
 phase() {
@@ -39,8 +42,8 @@ phase() {
     return "$status"
 }
 
-phase packages env QUORVALE_WITH_TESTS=1 QUORVALE_WITH_FUZZ=1 ./scripts/deps.sh
-phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVALE_SANITIZE=ON -DQUORVALE_BENCH=OFF
+phase packages env QUORVALE_WITH_TESTS=1 QUORVALE_WITH_FUZZ=1 QUORVALE_WITH_BENCH=1 ./scripts/deps.sh
+phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVALE_SANITIZE=ON -DQUORVALE_BENCH=ON
 phase layers python3 scripts/check-layers.py
 phase "file sizes" python3 scripts/check-file-sizes.py
 phase "service lookups" python3 scripts/check-service-lookups.py
@@ -65,6 +68,22 @@ fuzz_build() {
 }
 fuzz_build &
 fuzz_pid=$!
+# Every benchmark once at small sizes against the sanitized build, beside the
+# tests at the lowest priority as the fuzz build is: it fails when one cannot
+# run, prints no verdict or prints a figure that is not a measurement; its
+# misses say nothing at these sizes (bench/README.md). Its output goes to
+# build/bench-short.log, the verdicts to build/bench-short/summary.
+bench_short() {
+    local start status=0
+    start=$(date +%s%N)
+    rm -rf build/bench-short
+    QUORVALE_BENCH_SHORT=1 ASAN_OPTIONS=detect_leaks=0 nice -n 19 bench/run-all.sh "$build" build/bench-short \
+        >build/bench-short.log 2>&1 || status=$?
+    printf '%s\t%s\t%s\tbeside\n' "short benchmarks" $((($(date +%s%N) - start) / 1000000)) "$status" >>"$times"
+    return "$status"
+}
+bench_short &
+bench_pid=$!
 # As root the suite runs as an unprivileged user (see scripts/run-tests.sh).
 # Twice as many tests as cores: most of a test's time is spent waiting (on
 # timers, child processes, the loopback servers), and each owns its folders.
@@ -80,5 +99,16 @@ tail -n 3 build/fuzz-build.log
 if [ "$fuzz_status" -ne 0 ]; then
     tail -n 60 build/fuzz-build.log >&2
     exit "$fuzz_status"
+fi
+echo "==== short benchmarks (beside the tests)"
+start=$(date +%s%N)
+bench_status=0
+wait "$bench_pid" || bench_status=$?
+bench_pid=""
+printf '%s\t%s\t%s\n' "short benchmarks, rest" $((($(date +%s%N) - start) / 1000000)) "$bench_status" >>"$times"
+grep -E '^(== |FAILED )|failed \(exit' build/bench-short/summary 2>/dev/null | tail -n 60 || true
+if [ "$bench_status" -ne 0 ]; then
+    tail -n 80 build/bench-short.log >&2
+    exit "$bench_status"
 fi
 phase "fuzz run" fuzz/run.sh run

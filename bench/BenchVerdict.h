@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 // One line per benchmark target: "PASS" or "MISS", then the figure and the
 // target in the caller's words. Returns met, for the program's exit status
@@ -16,4 +18,20 @@
     std::fputc('\n', stdout);
     std::fflush(stdout);
     return met;
+}
+
+// QUORVALE_BENCH_SHORT=1 is CI's short run: small sizes and one round, so each
+// benchmark is shown to run and to print real figures. Its verdicts say
+// nothing about the targets.
+inline bool benchShort()
+{
+    const char* value = std::getenv("QUORVALE_BENCH_SHORT");
+    return value && *value && std::strcmp(value, "0") != 0;
+}
+
+// The full size, or the short run's.
+template <typename T>
+inline T benchSize(T full, T small)
+{
+    return benchShort() ? small : full;
 }

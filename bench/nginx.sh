@@ -33,10 +33,14 @@ bench_nginx_start() {
     openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$nginx_cert" -days 1 \
         -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1 ||
         { echo "openssl could not make a certificate" >&2; return 1; }
-    nginx_port="$(free_port)"
-    nginx_port1="$(free_port)"
-    while [[ "$nginx_port1" == "$nginx_port" ]]; do nginx_port1="$(free_port)"; done
-    cat >"$work/nginx.conf" <<CONF
+    # A free port may be taken by another program before nginx binds it (the
+    # tests run beside the short benchmark run): three tries with new ports.
+    local try
+    for try in 1 2 3; do
+        nginx_port="$(free_port)"
+        nginx_port1="$(free_port)"
+        while [[ "$nginx_port1" == "$nginx_port" ]]; do nginx_port1="$(free_port)"; done
+        cat >"$work/nginx.conf" <<CONF
 worker_processes 2;
 daemon on;
 pid $work/nginx.pid;
@@ -69,7 +73,9 @@ http {
     }
 }
 CONF
-    "$nginx_bin" -p "$work/" -c "$work/nginx.conf" -e "$work/logs/error.log" || return 1
+        "$nginx_bin" -p "$work/" -c "$work/nginx.conf" -e "$work/logs/error.log" && break
+        ((try < 3)) || return 1
+    done
     for _ in $(seq 50); do [[ -s "$work/nginx.pid" ]] && break; sleep 0.1; done
     nginx_pid="$(cat "$work/nginx.pid")"
     nginx_base="https://127.0.0.1:$nginx_port"

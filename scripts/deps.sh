@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build ccache pkg-config git
     qt6-base-dev qt6-base-dev-tools qt6-networkauth-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
-    libarchive-dev zlib1g-dev libtomlplusplus-dev libcmark-dev libqrencode-dev libssl-dev libxcb1-dev
+    libarchive-dev zlib1g-dev libdeflate-dev libtomlplusplus-dev libcmark-dev libqrencode-dev libssl-dev libxcb1-dev
     openjdk-17-jdk-headless desktop-file-utils
     # WebP logos of FTB App instances.
     qt6-image-formats-plugins

@@ -56,7 +56,7 @@
 namespace {
 
 constexpr double targetMs = 500;
-constexpr int rounds = 3;
+const int rounds = benchSize(3, 1);
 constexpr int libraryResults = 25;
 const char* const instanceId = "walk";
 

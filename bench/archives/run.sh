@@ -5,21 +5,22 @@
 # Usage: bench/archives/run.sh [build dir]   (default build/archives-rel, Release, no sanitizers)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source bench/short.sh
 build="${1:-build/archives-rel}"
-rounds=${ROUNDS:-5}
+rounds=${ROUNDS:-$(sized 5 1)}
 bench/build.sh "$build" bench_extract
 tool=$(find "$build/bench" -type f -name bench_extract -perm -u+x | head -n1)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python3 - "$work/src" <<'PY'
+python3 - "$work/src" "$(sized 4000 400)" "$(sized 40 4)" <<'PY'
 import os, sys
 root = sys.argv[1]
 os.makedirs(f"{root}/small"); os.makedirs(f"{root}/big")
-for i in range(1, 4001):
+for i in range(1, int(sys.argv[2]) + 1):
     with open(f"{root}/small/f{i}.txt", "wb") as f:
         f.write(b"file %d " % i + os.urandom(150).hex().encode() + b"\n")
-for i in range(1, 41):
+for i in range(1, int(sys.argv[3]) + 1):
     with open(f"{root}/big/b{i}.bin", "wb") as f:
         f.write(os.urandom(2 * 1024 * 1024))
 PY

@@ -8,19 +8,20 @@
 # Usage: bench/content/run.sh [build dir]   (default build/content-rel, Release, no sanitizers)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source bench/short.sh
 build="${1:-build/content-rel}"
-rounds=${ROUNDS:-5}
+rounds=${ROUNDS:-$(sized 5 1)}
 bench/build.sh "$build" bench_content
 tool=$(find "$build/bench" -type f -name bench_content -perm -u+x | head -n1)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/mods"
-python3 - "$work/mods" <<'PY'
+python3 - "$work/mods" "$(sized 500 50)" <<'PY'
 import json, random, sys, zipfile
 root = sys.argv[1]
 rng = random.Random(11)
-count = 500
+count = int(sys.argv[2])
 for n in range(count):
     mod = f"mod{n}"
     depends = {"fabricloader": "*", "minecraft": "1.21.11"}

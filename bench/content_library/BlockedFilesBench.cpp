@@ -26,9 +26,9 @@
 
 namespace {
 
-constexpr int kFiles = 20000;
+const int kFiles = benchSize(20000, 2000);
 constexpr int kBlocked = 50;
-constexpr qint64 kBlockedSize = 5 * 1024 * 1024;
+const qint64 kBlockedSize = benchSize<qint64>(5 * 1024 * 1024, 512 * 1024);
 
 std::atomic<int> hashesMade{ 0 };
 QtMessageHandler previousHandler = nullptr;

@@ -8,11 +8,12 @@
 #   ROUNDS (default 3) rounds, the best kept.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/bench/short.sh"
 build="${1:-$root/build/bench}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 "$root/bench/build.sh" "$build" content-modpage-bench
 "$root/bench/build.sh" "$build" content-blocked-bench
 status=0
 "$build/bench/content_library/content-modpage-bench" 2>/dev/null || status=$?
-"$build/bench/content_library/content-blocked-bench" "${ROUNDS:-3}" 2>/dev/null || { s=$?; if ((s > status)); then status=$s; fi; }
+"$build/bench/content_library/content-blocked-bench" "${ROUNDS:-$(sized 3 1)}" 2>/dev/null || { s=$?; if ((s > status)); then status=$s; fi; }
 exit "$status"

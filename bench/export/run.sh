@@ -7,28 +7,30 @@
 # Usage: bench/export/run.sh [build dir]   (default build/export-rel, Release, no sanitizers)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source bench/short.sh
 build="${1:-build/export-rel}"
-rounds=${ROUNDS:-3}
+rounds=${ROUNDS:-$(sized 3 1)}
 bench/build.sh "$build" bench_export
 tool=$(find "$build/bench" -type f -name bench_export -perm -u+x | head -n1)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python3 - "$work/instance" <<'PY'
+python3 - "$work/instance" "$(sized 10 1)" <<'PY'
 import os, sys
 root = sys.argv[1]
+scale = int(sys.argv[2])  # tenths of the full instance
 game = f"{root}/minecraft"
 for sub in ("mods", "saves/World/region", "config"):
     os.makedirs(f"{game}/{sub}", exist_ok=True)
 with open(f"{root}/instance.cfg", "w") as f:
     f.write("name=Bench\n")
-for i in range(100):
+for i in range(10 * scale):
     with open(f"{game}/mods/mod{i}.jar", "wb") as f:
         f.write(os.urandom(4 * 1024 * 1024))
-for i in range(4499):
+for i in range(450 * scale - 1):
     with open(f"{game}/saves/World/region/r.{i}.mca", "wb") as f:
         f.write(os.urandom(9 * 1024) + bytes(9 * 1024))
-for i in range(400):
+for i in range(40 * scale):
     with open(f"{game}/config/c{i}.toml", "w") as f:
         f.write(f"# config {i}\nvalue = {i}\n" * 40)
 PY

@@ -5,12 +5,13 @@
 # Usage: bench/game/run.sh [build dir]   (a Release build without sanitizers)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/bench/short.sh"
 build="${1:-$root/build/bench-game}"
 "$root/bench/build.sh" "$build" game-bench
 bench="$build/bench/game/game-bench"
 status=0
-"$bench" profile "${LIBRARIES:-300}" "${ROUNDS:-20}" || status=$?
-"$bench" texts "${LIBRARIES:-300}" "${MODS:-100}" "${ROUNDS:-20}" || status=$?
+"$bench" profile "${LIBRARIES:-$(sized 300 50)}" "${ROUNDS:-$(sized 20 1)}" || status=$?
+"$bench" texts "${LIBRARIES:-$(sized 300 50)}" "${MODS:-$(sized 100 20)}" "${ROUNDS:-$(sized 20 1)}" || status=$?
 
 nginx_bin="$(command -v nginx || true)"
 if [[ -z "$nginx_bin" ]]; then

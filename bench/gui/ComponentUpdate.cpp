@@ -79,7 +79,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     GuiBench::quietLogs();
-    const int stallMs = int(GuiBench::envNumber("GUI_STALL_MS", 2000));
+    const int stallMs = int(GuiBench::envNumber("GUI_STALL_MS", 2000, 300));
 
     GameInstanceFixture game;
     if (!game.ok()) {

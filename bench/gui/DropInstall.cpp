@@ -19,8 +19,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     GuiBench::quietLogs();
-    const qint64 files = GuiBench::envNumber("GUI_PACK_FILES", 3000);
-    const qint64 bytes = GuiBench::envNumber("GUI_PACK_MB", 587) * 1000 * 1000;
+    const qint64 files = GuiBench::envNumber("GUI_PACK_FILES", 3000, 300);
+    const qint64 bytes = GuiBench::envNumber("GUI_PACK_MB", 587, 30) * 1000 * 1000;
 
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("source/BigPack"));

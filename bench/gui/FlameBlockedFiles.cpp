@@ -69,8 +69,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     GuiBench::quietLogs();
     const qint64 mib = 1024 * 1024;
-    const qint64 blockedBytes = GuiBench::envNumber("GUI_BLOCKED_MB", 300) * mib;
-    const qint64 worldBytes = GuiBench::envNumber("GUI_WORLD_MB", 200) * mib;
+    const qint64 blockedBytes = GuiBench::envNumber("GUI_BLOCKED_MB", 300, 20) * mib;
+    const qint64 worldBytes = GuiBench::envNumber("GUI_WORLD_MB", 200, 10) * mib;
 
     PackEnvironment env;
     env.global->set(QStringLiteral("FallbackMRBlockedMods"), false);

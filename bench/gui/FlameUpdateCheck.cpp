@@ -79,8 +79,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     GuiBench::quietLogs();
-    const int mods = int(GuiBench::envNumber("GUI_FLAME_MODS", 50));
-    const int filesPerProject = int(std::max<qint64>(2, GuiBench::envNumber("GUI_FLAME_FILES", 20)));
+    const int mods = int(GuiBench::envNumber("GUI_FLAME_MODS", 50, 10));
+    const int filesPerProject = int(std::max<qint64>(2, GuiBench::envNumber("GUI_FLAME_FILES", 20, 5)));
 
     auto game = makePinnedGame();
     if (!game) {

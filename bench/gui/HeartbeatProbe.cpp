@@ -1,5 +1,7 @@
 #include "HeartbeatProbe.h"
 
+#include "BenchVerdict.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -43,11 +45,11 @@ void HeartbeatProbe::beat()
 
 namespace GuiBench {
 
-qint64 envNumber(const char* name, qint64 fallback)
+qint64 envNumber(const char* name, qint64 fallback, qint64 shortFallback)
 {
     bool ok = false;
     const qint64 value = qEnvironmentVariable(name).toLongLong(&ok);
-    return ok && value > 0 ? value : fallback;
+    return ok && value > 0 ? value : benchSize(fallback, shortFallback);
 }
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs)

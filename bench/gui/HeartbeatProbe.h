@@ -35,8 +35,9 @@ private:
 // What every scenario program of bench/gui shares.
 namespace GuiBench {
 
-// A size from the environment (for quick runs), else the fallback.
-qint64 envNumber(const char* name, qint64 fallback);
+// A size from the environment (for quick runs), else the fallback, or
+// shortFallback in the short run (QUORVALE_BENCH_SHORT=1).
+qint64 envNumber(const char* name, qint64 fallback, qint64 shortFallback);
 
 // Turns the event loop until done() says yes, or timeoutMs passes: false then.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs);

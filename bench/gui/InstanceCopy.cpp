@@ -20,8 +20,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     GuiBench::quietLogs();
-    const qint64 total = GuiBench::envNumber("GUI_COPY_MB", 2048) * 1024 * 1024;
-    const qint64 fileSize = GuiBench::envNumber("GUI_COPY_FILE_MB", 8) * 1024 * 1024;
+    const qint64 total = GuiBench::envNumber("GUI_COPY_MB", 2048, 64) * 1024 * 1024;
+    const qint64 fileSize = GuiBench::envNumber("GUI_COPY_FILE_MB", 8, 8) * 1024 * 1024;
 
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("source"));

@@ -131,8 +131,8 @@ int main(int argc, char** argv)
     qputenv("HOME", home.path().toUtf8());
     QApplication app(argc, argv);
     GuiBench::quietLogs();
-    const int libraries = int(std::max<qint64>(GuiBench::envNumber("GUI_LAUNCH_LIBRARIES", 300), nativeJars + 4));
-    const int objects = int(GuiBench::envNumber("GUI_LAUNCH_OBJECTS", 4000));
+    const int libraries = int(std::max<qint64>(GuiBench::envNumber("GUI_LAUNCH_LIBRARIES", 300, 50), nativeJars + 4));
+    const int objects = int(GuiBench::envNumber("GUI_LAUNCH_OBJECTS", 4000, 400));
 
     MetaServiceFixture env;
     if (!env.ok()) {

@@ -19,8 +19,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     GuiBench::quietLogs();
-    const qint64 entries = GuiBench::envNumber("GUI_IMPORT_ENTRIES", 2000);
-    const qint64 entryBytes = GuiBench::envNumber("GUI_IMPORT_ENTRY_KB", 16) * 1024;
+    const qint64 entries = GuiBench::envNumber("GUI_IMPORT_ENTRIES", 2000, 200);
+    const qint64 entryBytes = GuiBench::envNumber("GUI_IMPORT_ENTRY_KB", 16, 16) * 1024;
 
     QTemporaryDir dir;
     const QString pack = dir.filePath(QStringLiteral("pack.zip"));

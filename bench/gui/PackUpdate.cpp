@@ -80,8 +80,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     GuiBench::quietLogs();
-    const qint64 totalBytes = GuiBench::envNumber("GUI_UPDATE_MB", 500) * 1024 * 1024;
-    const qint64 fileBytes = std::max<qint64>(1, GuiBench::envNumber("GUI_UPDATE_FILE_MB", 4)) * 1024 * 1024;
+    const qint64 totalBytes = GuiBench::envNumber("GUI_UPDATE_MB", 500, 24) * 1024 * 1024;
+    const qint64 fileBytes = std::max<qint64>(1, GuiBench::envNumber("GUI_UPDATE_FILE_MB", 4, 4)) * 1024 * 1024;
 
     PackEnvironment env;
     env.api.setHandler(answerModrinthLookup);

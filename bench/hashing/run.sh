@@ -5,18 +5,19 @@
 # Usage: bench/hashing/run.sh [build dir]   (a Release build without sanitizers)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/bench/short.sh"
 build="${1:-$root/build/bench}"
 "$root/bench/build.sh" "$build" hashing-bench
 . "$root/bench/verdict.sh"
 bench="$build/bench/hashing/hashing-bench"
-runs="${RUNS:-5}"
+runs="${RUNS:-$(sized 5 1)}"
 
 file="$(mktemp /tmp/hashing-bench.XXXXXX)"
 trap 'rm -f "$file"' EXIT
 # Written in 1 MiB pieces: a file written 4 KiB at a time (as by `head -c`) stays in
 # the page cache in 4 KiB pages, which cost the kernel twice as much to read back as
 # the larger ones a file read from disk or written in large pieces gets.
-dd if=/dev/urandom of="$file" bs=1M count=512 iflag=fullblock status=none
+dd if=/dev/urandom of="$file" bs=1M count="$(sized 512 32)" iflag=fullblock status=none
 size=$(stat -c %s "$file")
 cat "$file" >/dev/null # into the page cache, so both sides read from memory
 

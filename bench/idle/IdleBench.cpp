@@ -37,8 +37,8 @@
 
 namespace {
 
-constexpr int settleMs = 4000;
-constexpr int measureMs = 10000;
+const int settleMs = benchSize(4000, 500);
+const int measureMs = benchSize(10000, 1000);
 constexpr double coreTarget = 0.01;
 const char* const instanceId = "idle";
 

@@ -49,7 +49,7 @@
 
 namespace {
 
-constexpr int totalLines = 100000;
+const int totalLines = benchSize(100000, 10000);
 constexpr int chunkSize = 500;
 constexpr qint64 logFileBytes = 12LL * 1024 * 1024;
 constexpr int modCount = 1000;

@@ -27,8 +27,8 @@
 
 namespace {
 
-constexpr int instanceCount = 1000;
-constexpr int rounds = 5;
+const int instanceCount = benchSize(1000, 200);
+const int rounds = benchSize(5, 1);
 
 class BenchServices : public InstanceServices {
 public:

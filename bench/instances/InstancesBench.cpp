@@ -99,7 +99,10 @@ int main(int argc, char** argv)
     std::printf("%d instances: %.2f ms, %.1f us per instance (best of %d); bare reads of every instance.cfg %.2f ms, "
                 "ratio %.2f\n",
                 count, best / 1e6, best / 1e3 / count, rounds, bareBest / 1e6, double(best) / double(bareBest));
-    if (count != 1000)
-        return 0; // the goal is for 1,000 folders
-    return benchVerdict(best / 1e6 < 100.0, "instance list load: %.2f ms for 1000 instances (target under 100 ms)", best / 1e6) ? 0 : 2;
+    // The goal is 100 ms for 1,000 folders; other counts are held to its share.
+    const double target = 100.0 * count / 1000;
+    return benchVerdict(best / 1e6 < target, "instance list load: %.2f ms for %d instances (target under %.0f ms)", best / 1e6,
+                        count, target)
+               ? 0
+               : 2;
 }

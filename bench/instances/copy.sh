@@ -6,6 +6,7 @@
 # Usage: bench/instances/copy.sh [build dir]   (a Release build without sanitizers)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/bench/short.sh"
 build="${1:-$root/build/bench}"
 "$root/bench/build.sh" "$build" copy-bench
-"$build/bench/instances/copy-bench" "${FILES:-10000}" "${FOLDERS:-200}" "${ROUNDS:-5}"
+"$build/bench/instances/copy-bench" "${FILES:-$(sized 10000 1000)}" "${FOLDERS:-$(sized 200 20)}" "${ROUNDS:-$(sized 5 1)}"

@@ -5,6 +5,7 @@
 # Usage: bench/instances/run.sh [build dir]   (a Release build without sanitizers)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/bench/short.sh"
 build="${1:-$root/build/bench}"
 "$root/bench/build.sh" "$build" instances-bench
-"$build/bench/instances/instances-bench" "${COUNT:-1000}" "${ROUNDS:-5}"
+"$build/bench/instances/instances-bench" "${COUNT:-$(sized 1000 200)}" "${ROUNDS:-$(sized 5 1)}"

@@ -6,11 +6,12 @@
 # Usage: bench/java/run.sh [build dir]   (a Release build without sanitizers)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/bench/short.sh"
 build="${1:-$root/build/bench}"
 "$root/bench/build.sh" "$build" java-bench
 cores="${CORES:-0,1}"
 status=0
 for n in 8 16; do
-    taskset -c "$cores" "$build/bench/java/java-bench" "$n" "${ROUNDS:-5}" || status=$?
+    taskset -c "$cores" "$build/bench/java/java-bench" "$n" "${ROUNDS:-$(sized 5 1)}" || status=$?
 done
 exit $status

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int totalLines = 100000;
+const int totalLines = benchSize(100000, 10000);
 constexpr int chunkSize = 500;
 
 struct World {

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int jarCount = 500;
+const int jarCount = benchSize(500, 50);
 
 bool makeJars(const QString& mods)
 {

@@ -11,9 +11,10 @@
 # Usage: bench/launch/prep.sh [build dir]   (Release, with -DQUORVALE_TESTS=ON)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/bench/short.sh"
 build="${1:-$root/build/bench-prep}"
-libraries="${LIBRARIES:-300}"
-objects="${OBJECTS:-4000}"
+libraries="${LIBRARIES:-$(sized 300 50)}"
+objects="${OBJECTS:-$(sized 4000 400)}"
 # The program reuses the test support library, so its build folder has the tests on.
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
     log="$(mktemp /tmp/bench-build.XXXXXX)"
@@ -48,7 +49,7 @@ run() {
 # The sizes alternate, REPEATS times (default 3), so a busy moment of the
 # machine does not fall on one size only.
 sizes=("$libraries $objects" "$((libraries / 2)) $objects" "$libraries $((objects / 2))")
-for ((repeat = 0; repeat < ${REPEATS:-3}; ++repeat)); do
+for ((repeat = 0; repeat < ${REPEATS:-$(sized 3 1)}; ++repeat)); do
     for size in "${sizes[@]}"; do
         run $size
     done

@@ -9,8 +9,9 @@
 #   ROUNDS (default 3) rounds, the best kept; JARS (default 200) mods per pack.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/bench/short.sh"
 build="${1:-$root/build/bench}"
-rounds="${ROUNDS:-3}"
+rounds="${ROUNDS:-$(sized 3 1)}"
 
 "$root/bench/build.sh" "$build" modpacks-bench
 bench="$build/bench/modpacks/modpacks-bench"

@@ -1,7 +1,8 @@
 // Reads and writes a 10 MB NBT file shaped like a large game file.
 //   nbt-bench make <plain file> <gzip file>   writes the file both ways
 //   nbt-bench run <plain file> <gzip file> [rounds]
-// prints the best read from memory, inflate plus read, and write speeds.
+// prints the best read from memory, inflate plus read, and write speeds. The
+// inflate is the one a world's level.dat goes through (bounded to 32 MiB).
 #include "core/GZip.h"
 #include "libraries/nbt/nbt_tags.h"
 
@@ -20,7 +21,7 @@ namespace {
 nbt::tag_compound makeTree()
 {
     nbt::tag_list entities;
-    for (int i = 0; i < 30000; ++i) {
+    for (int i = 0; i < benchSize(30000, 3000); ++i) {
         nbt::tag_compound entity{
             { "id", std::int32_t(i) },
             { "flag", std::int8_t(i & 1) },
@@ -37,7 +38,7 @@ nbt::tag_compound makeTree()
         entities.pushBack(nbt::value(std::move(entity)));
     }
     nbt::tag_list longs;
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < benchSize(64, 8); ++i) {
         std::vector<std::int64_t> data(8192);
         for (int j = 0; j < 8192; ++j)
             data[j] = std::int64_t(i) * 1000003 + j;
@@ -105,7 +106,8 @@ int main(int argc, char** argv)
         {
             const auto start = std::chrono::steady_clock::now();
             QByteArray inflated;
-            if (!gzipInflate(packed, inflated))
+            // Bounded as a world's level.dat is read.
+            if (!gzipInflate(packed, inflated, qsizetype(32) << 20))
                 return 1;
             nbt::io::memory_istream is(inflated.constData(), std::size_t(inflated.size()));
             auto again = nbt::io::readCompound(is).second;

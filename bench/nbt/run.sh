@@ -7,10 +7,11 @@
 # Usage: bench/nbt/run.sh [build dir]   (a Release build without sanitizers)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/bench/short.sh"
 build="${1:-$root/build/bench}"
 "$root/bench/build.sh" "$build" nbt-bench
 bench="$build/bench/nbt/nbt-bench"
-rounds="${ROUNDS:-5}"
+rounds="${ROUNDS:-$(sized 5 1)}"
 
 work="$(mktemp -d /tmp/nbt-bench.XXXXXX)"
 trap 'rm -rf "$work"' EXIT

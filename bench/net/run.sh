@@ -18,7 +18,12 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build/netextra-rel}"
-rounds="${ROUNDS:-3}"
+source "$root/bench/short.sh"
+rounds="${ROUNDS:-$(sized 3 1)}"
+# The sizes: small files, the big file in MiB, files at 20 ms RTT.
+small=$(sized 3000 300)
+big_mib=$(sized 1024 64)
+assets_count=$(sized 4000 300)
 
 "$root/bench/build.sh" "$build" net-bench
 "$root/bench/build.sh" "$build" delay-relay
@@ -41,7 +46,7 @@ base1="$nginx_base1"
 
 # Inputs: 3,000 files of 10 KB (10,240 bytes); the 1 GiB file is made after
 # their runs, so that its write-back does not fall into them.
-head -c $((3000 * 10240)) /dev/urandom >"$work/blob"
+head -c $((small * 10240)) /dev/urandom >"$work/blob"
 split -b 10240 -a 4 -d "$work/blob" "$work/www/small/f"
 rm -f "$work/blob"
 
@@ -53,7 +58,7 @@ done >"$list"
 while read -r url _ name; do
     printf 'url = "%s"\noutput = "%s"\n' "$url" "$work/out-curl/$name"
 done <"$list" >"$curl_config"
-[[ $(wc -l <"$list") -eq 3000 ]] || { echo "expected 3000 files" >&2; exit 1; }
+[[ $(wc -l <"$list") -eq $small ]] || { echo "expected $small files" >&2; exit 1; }
 
 now() { date +%s%N; }
 # Each timed run starts after a sync: what the run before it wrote (curl's
@@ -82,24 +87,24 @@ for ((i = 0; i < rounds; i++)); do
 done
 # The figures are only meaningful over HTTP/2: check both clients got it.
 h2_plain="$(sed -n 's/.*http2 \([0-9]*\).*/\1/p' "$work/plain.out")"
-[[ "$h2_plain" == 3000 ]] || { echo "Qt fetched ${h2_plain:-0} of 3000 files over HTTP/2" >&2; exit 1; }
+[[ "$h2_plain" == "$small" ]] || { echo "Qt fetched ${h2_plain:-0} of $small files over HTTP/2" >&2; exit 1; }
 h2_curl="$(curl --cacert "$cert" --silent --output /dev/null --write-out '%{http_version}' "$(head -1 "$list" | cut -d' ' -f1)")"
 [[ "$h2_curl" == 2 ]] || { echo "curl did not negotiate HTTP/2 (got $h2_curl)" >&2; exit 1; }
 count=$(find "$work/out-ours" -type f | wc -l)
-[[ $count -eq 3000 ]] || { echo "the job wrote $count files, not 3000" >&2; exit 1; }
+[[ $count -eq $small ]] || { echo "the job wrote $count files, not $small" >&2; exit 1; }
 cmp -s "$work/out-ours/f0000" "$work/www/small/f0000" || { echo "downloaded file differs" >&2; exit 1; }
 
 status=0
-awk -v o="$best_ours" -v c="$best_curl" -v n="$rounds" 'BEGIN {
+awk -v o="$best_ours" -v c="$best_curl" -v n="$rounds" -v f="$small" 'BEGIN {
     r = o / c
-    printf "%s 3000 x 10 KB: launcher %.3f s, curl --parallel-max 6 %.3f s (best of %d), ratio %.2f (target at most 1.5)\n",
-        (r > 1.5 ? "MISS" : "PASS"), o / 1e9, c / 1e9, n, r }'
+    printf "%s %d x 10 KB: launcher %.3f s, curl --parallel-max 6 %.3f s (best of %d), ratio %.2f (target at most 1.5)\n",
+        (r > 1.5 ? "MISS" : "PASS"), f, o / 1e9, c / 1e9, n, r }'
 awk -v p="$best_plain" -v c="$best_curl" 'BEGIN {
     printf "  for reference, plain QNetworkAccessManager (6 at a time, TCP_NODELAY, no files): %.3f s, ratio %.2f\n", p / 1e9, p / c }'
 awk -v o="$best_ours" -v c="$best_curl" 'BEGIN { exit !(o / c > 1.5) }' && status=2
 
 rm -rf "$work/out-ours" "$work/out-curl"
-head -c $((1024 * 1024 * 1024)) /dev/urandom >"$work/www/big.bin"
+head -c $((big_mib * 1024 * 1024)) /dev/urandom >"$work/www/big.bin"
 big_sum="$(sha1sum "$work/www/big.bin" | cut -d' ' -f1)"
 # Qt 6.4's HTTP/2 client ignores the reply's read buffer size, so the request
 # fetches a large body again over HTTP/1.1 (see Net::Request); both must stay
@@ -116,23 +121,23 @@ big_case() { # <base url> <label> -> prints "<rss KiB> <ns>"
 }
 read -r rss_kib t_big < <(big_case "$base1" http1) || exit 1
 [[ -n "$rss_kib" ]] || exit 1
-awk -v k="$rss_kib" -v t="$t_big" 'BEGIN {
-    printf "%s 1 GiB file (HTTPS, HTTP/1.1): peak resident memory %.1f MiB in %.2f s (target under 64 MiB)\n", (k >= 65536 ? "MISS" : "PASS"), k / 1024, t / 1e9 }'
+awk -v k="$rss_kib" -v t="$t_big" -v m="$big_mib" 'BEGIN {
+    printf "%s %s MiB file (HTTPS, HTTP/1.1): peak resident memory %.1f MiB in %.2f s (target under 64 MiB)\n", (k >= 65536 ? "MISS" : "PASS"), m, k / 1024, t / 1e9 }'
 ((rss_kib < 65536)) || status=2
 read -r rss2_kib t2_big < <(big_case "$base" http2) || exit 1
 [[ -n "$rss2_kib" ]] || exit 1
-awk -v k="$rss2_kib" -v t="$t2_big" 'BEGIN {
-    printf "%s 1 GiB file (HTTPS, HTTP/2 offered): peak resident memory %.1f MiB in %.2f s (target under 64 MiB)\n", (k >= 65536 ? "MISS" : "PASS"), k / 1024, t / 1e9 }'
+awk -v k="$rss2_kib" -v t="$t2_big" -v m="$big_mib" 'BEGIN {
+    printf "%s %s MiB file (HTTPS, HTTP/2 offered): peak resident memory %.1f MiB in %.2f s (target under 64 MiB)\n", (k >= 65536 ? "MISS" : "PASS"), m, k / 1024, t / 1e9 }'
 ((rss2_kib < 65536)) || status=2
 rm -f "$work/www/big.bin"
 
 # 3. 4,000 files of 1-100 KB with 20 ms of added round-trip time.
 mkdir -p "$work/www/assets"
-python3 - "$work/www/assets" <<'PY'
+python3 - "$work/www/assets" "$assets_count" <<'PY'
 import math, os, random, sys
 random.seed(4000)
 folder = sys.argv[1]
-for i in range(4000):
+for i in range(int(sys.argv[2])):
     size = int(math.exp(random.uniform(math.log(1024), math.log(100 * 1024))))
     with open(os.path.join(folder, "a%04d" % i), "wb") as out:
         out.write(os.urandom(size))
@@ -151,7 +156,7 @@ while read -r url _ name; do
     printf 'url = "%s"\noutput = "%s"\n' "$url" "$work/out-curl/$name"
 done <"$assets" >"$work/assets.curl"
 total_kib=$(($(cat "$work/www/assets"/* | wc -c) / 1024))
-latency_rounds="${LATENCY_ROUNDS:-3}"
+latency_rounds="${LATENCY_ROUNDS:-$(sized 3 1)}"
 best_ours=0 best_curl=0 best_plain=0
 for ((i = 0; i < latency_rounds; i++)); do
     rm -rf "$work/out-curl" "$work/out-ours"
@@ -174,15 +179,15 @@ for ((i = 0; i < latency_rounds; i++)); do
     if ((best_plain == 0 || t_plain < best_plain)); then best_plain=$t_plain; fi
 done
 count=$(find "$work/out-ours" -type f | wc -l)
-[[ $count -eq 4000 ]] || { echo "the job wrote $count files, not 4000" >&2; exit 1; }
+[[ $count -eq $assets_count ]] || { echo "the job wrote $count files, not $assets_count" >&2; exit 1; }
 # Both targets sit within this machine's run-to-run noise (about 2% between
 # runs of one client; see bench/README.md): at most 1.03x curl and at most
 # 1.02x a bare QNetworkAccessManager fetching the same files in the same run.
-awk -v o="$best_ours" -v c="$best_curl" -v p="$best_plain" -v k="$total_kib" -v n="$latency_rounds" 'BEGIN {
+awk -v o="$best_ours" -v c="$best_curl" -v p="$best_plain" -v k="$total_kib" -v n="$latency_rounds" -v f="$assets_count" 'BEGIN {
     r = o / c
     q = o / p
-    printf "%s 4000 files of 1-100 KB (%.0f MiB), 20 ms RTT: launcher %.2f s (%.2f ms per file), curl --parallel-max 6 %.2f s (%.2f ms per file), best of %d, ratio %.2f (target at most 1.03)\n",
-        (r > 1.03 ? "MISS" : "PASS"), k / 1024, o / 1e9, o / 4000 / 1e6, c / 1e9, c / 4000 / 1e6, n, r
+    printf "%s %d files of 1-100 KB (%.0f MiB), 20 ms RTT: launcher %.2f s (%.2f ms per file), curl --parallel-max 6 %.2f s (%.2f ms per file), best of %d, ratio %.2f (target at most 1.03)\n",
+        (r > 1.03 ? "MISS" : "PASS"), f, k / 1024, o / 1e9, o / f / 1e6, c / 1e9, c / f / 1e6, n, r
     printf "%s   against a plain QNetworkAccessManager (6 at a time, TCP_NODELAY, no files) %.2f s: ratio %.2f (target at most 1.02); it is %.2fx curl\n",
         (q > 1.02 ? "MISS" : "PASS"), p / 1e9, q, p / c }'
 awk -v o="$best_ours" -v c="$best_curl" -v p="$best_plain" 'BEGIN { exit !(o / c > 1.03 || o / p > 1.02) }' && status=2

@@ -320,7 +320,9 @@ int main(int argc, char** argv)
     const double ftbKey = keystrokes(ftbFilter);
     met &= benchVerdict(ftbKey < 16, "keystroke over %d FTB rows by name: %.2f ms median (target under 16 ms)", rows, ftbKey);
 
-    LegacyFTB::ListModel legacySource({ .net = nullptr });
+    // Fills only: the model fetches nothing here, but it is never made without its network.
+    TestEnv legacyNet;
+    LegacyFTB::ListModel legacySource({ .net = &legacyNet });
     legacySource.fill(legacyPacks);
     LegacyFTB::FilterModel legacyFilter;
     legacyFilter.setSourceModel(&legacySource);

@@ -10,8 +10,9 @@
 #   ROUNDS (default 3) rounds, the best kept.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/bench/short.sh"
 build="${1:-$root/build/bench}"
-rounds="${ROUNDS:-3}"
+rounds="${ROUNDS:-$(sized 3 1)}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
 "$root/bench/build.sh" "$build" newinstance-ftb-bench

@@ -6,18 +6,20 @@
 # Usage: bench/parsers/run.sh [build dir]   (default build/parsers-rel, Release, no sanitizers)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source bench/short.sh
 build="${1:-build/parsers-rel}"
-rounds=${ROUNDS:-3}
+rounds=${ROUNDS:-$(sized 3 1)}
 bench/build.sh "$build" bench_parsers
 tool=$(find "$build/bench" -type f -name bench_parsers -perm -u+x | head -n1)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python3 - "$work" <<'PY'
+python3 - "$work" "$(sized 10 1)" <<'PY'
 import json, os, random, sys, zipfile
 root = sys.argv[1]
 rng = random.Random(7)
-kinds = ["fabric"] * 300 + ["forge"] * 100 + ["neoforge"] * 50 + ["quilt"] * 50
+scale = int(sys.argv[2])  # tens of jars of each kind
+kinds = ["fabric"] * 30 * scale + ["forge"] * 10 * scale + ["neoforge"] * 5 * scale + ["quilt"] * 5 * scale
 for n, kind in enumerate(kinds):
     mod = f"mod{n}"
     first = n % 10 == 0

@@ -6,6 +6,7 @@
 //                                            and the best of 10 in-process reads
 //                                            through the client's parse functions (s)
 
+#include "BenchVerdict.h"
 #include "core/Json.h"
 #include "platforms/FlameAPI.h"
 #include "platforms/FlamePackIndex.h"
@@ -174,13 +175,13 @@ int replies(const QString& folder)
     // What a round read is kept until the rounds are over, as the reference's
     // result is dropped after its clock stops: freeing it is not the read.
     std::vector<std::shared_ptr<void>> kept;
-    const double modrinth = bestOf(10, [&] {
+    const double modrinth = bestOf(benchSize(10, 1), [&] {
         QByteArray bytes = search;
         auto packs = std::make_shared<decltype(spec.parser(bytes))>(spec.parser(bytes));
         kept.push_back(packs);
         return *packs && (*packs)->size() == hits;
     });
-    const double flame = bestOf(10, [&] {
+    const double flame = bestOf(benchSize(10, 1), [&] {
         // As the version runner does: parse the reply, read the list, free the reply off the thread.
         auto document = PlatformJson::parseReply(fileList, QStringLiteral("Document"));
         if (!document)

@@ -2,6 +2,7 @@
 # Mod platform benchmarks; see bench/README.md.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/bench/short.sh"
 build="${1:-$root/build/bench}"
 "$root/bench/build.sh" "$build" platforms-bench
 "$root/bench/build.sh" "$build" backfill-bench
@@ -11,7 +12,7 @@ work="$(mktemp -d /tmp/platforms-bench.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 
 status=0
-rounds="${ROUNDS:-3}"
+rounds="${ROUNDS:-$(sized 3 1)}"
 echo "== Reply parsing (best of 10 in process, best of $rounds alternating rounds)"
 "$bench" write-replies "$work"
 # The two sides alternate, so a slow spell of the host falls on both.
@@ -21,10 +22,10 @@ for ((round = 0; round < rounds; round++)); do
     while read -r name count size ours; do
         [[ -n "${counts[$name]:-}" ]] || names+=("$name")
         counts[$name]=$count sizes[$name]=$size
-        python="$(python3 - "$work/$name.json" <<'PY'
+        python="$(python3 - "$work/$name.json" "$(sized 10 1)" <<'PY'
 import json, sys, time
 data = open(sys.argv[1], 'rb').read()
-best = min((lambda t0: (json.loads(data), time.perf_counter() - t0)[1])(time.perf_counter()) for _ in range(10))
+best = min((lambda t0: (json.loads(data), time.perf_counter() - t0)[1])(time.perf_counter()) for _ in range(int(sys.argv[2])))
 print(f"{best:.6f}")
 PY
 )"
@@ -46,14 +47,14 @@ for name in "${names[@]}"; do
         "$verdict" "$name" "$count" "$(python3 -c "print($size / 1e6)")" "$ours" "$per" "$python" "$ratio"
 done
 
-echo "== Metadata back-fill of 300 jars (warm; best of 3)"
-"$backfill" make "$work/backfill" >/dev/null
+echo "== Metadata back-fill of $(sized 300 30) jars (warm; best of $(sized 3 1))"
+"$backfill" make "$work/backfill" "$(sized 300 30)" >/dev/null
 cat "$work"/backfill/mods/*.jar >/dev/null
-reference="$(python3 - "$work/backfill/mods" <<'PY'
+reference="$(python3 - "$work/backfill/mods" "$(sized 3 1)" <<'PY'
 import glob, subprocess, sys, time
 jars = sorted(glob.glob(sys.argv[1] + '/*.jar'))
 best = 1e9
-for _ in range(3):
+for _ in range(int(sys.argv[2])):
     t0 = time.perf_counter()
     subprocess.run(['sha512sum', *jars], stdout=subprocess.DEVNULL, check=True)
     best = min(best, time.perf_counter() - t0)
@@ -63,7 +64,7 @@ PY
 echo "sha512sum over the same jars: $reference s"
 for provider in modrinth curseforge; do
     best=""
-    for _ in 1 2 3; do
+    for _ in $(seq "$(sized 3 1)"); do
         line="$("$backfill" run "$work/backfill" "$provider")"
         total="$(cut -d' ' -f3 <<<"$line")"
         if [[ -z "$best" ]] || python3 -c "import sys; sys.exit(0 if $total < $(cut -d' ' -f3 <<<"$best") else 1)"; then

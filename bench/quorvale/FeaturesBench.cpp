@@ -47,12 +47,12 @@ QByteArray randomBytes(qsizetype size)
 int makeGame(const QString& game)
 {
     const QByteArray jar = randomBytes(1536 * 1024);
-    for (int i = 0; i < 150; ++i)
+    for (int i = 0; i < benchSize(150, 10); ++i)
         if (!writeFile(QStringLiteral("%1/mods/mod-%2.jar").arg(game).arg(i), jar))
             return 1;
     const QByteArray region = randomBytes(176 * 1024);
     for (int w = 0; w < 4; ++w)
-        for (int i = 0; i < 400; ++i)
+        for (int i = 0; i < benchSize(400, 40); ++i)
             if (!writeFile(QStringLiteral("%1/saves/World %2/region/r.%3.0.mca").arg(game).arg(w).arg(i), region))
                 return 1;
     for (int i = 0; i < 246; ++i)

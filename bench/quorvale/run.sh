@@ -9,10 +9,11 @@
 # Usage: bench/quorvale/run.sh [build dir]   (a Release build without sanitizers)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/bench/short.sh"
 build="${1:-$root/build/bench}"
 "$root/bench/build.sh" "$build" quorvale-features-bench
 bench="$build/bench/quorvale/quorvale-features-bench"
-rounds="${ROUNDS:-3}"
+rounds="${ROUNDS:-$(sized 3 1)}"
 source "$root/bench/verdict.sh"
 
 work="$(mktemp -d /tmp/quorvale-bench.XXXXXX)"

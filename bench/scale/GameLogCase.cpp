@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int lineCount = 1000000;
+const int lineCount = benchSize(1000000, 20000);
 constexpr int chunkSize = 500;
 const char* const instanceId = "scale";
 

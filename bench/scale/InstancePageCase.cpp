@@ -35,7 +35,7 @@ namespace {
 const char* const instanceId = "scale";
 
 #ifdef SCALE_SCREENSHOTS
-constexpr int fileCount = 5000;
+const int fileCount = benchSize(5000, 300);
 const char* const what = "screenshots page";
 const char* const items = "pictures";
 const char* const pageId = "screenshots";
@@ -54,7 +54,7 @@ bool writeItems(const QString& folder)
     return true;
 }
 #else
-constexpr int fileCount = 200;
+const int fileCount = benchSize(200, 50);
 const char* const what = "worlds page";
 const char* const items = "worlds";
 const char* const pageId = "worlds";

@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int modCount = 1000;
+const int modCount = benchSize(1000, 100);
 constexpr int arrivalCount = 60;
 const char* const instanceId = "scale";
 

@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int instanceCount = 1000;
+const int instanceCount = benchSize(1000, 100);
 constexpr int groupCount = 25;
 
 QString instanceName(int n)

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int fileCount = 10000;
+const int fileCount = benchSize(10000, 500);
 
 QStringList packFiles()
 {

@@ -5,6 +5,7 @@
 // and the figures line a case's run in its own process prints for the case's
 // main to read.
 
+#include "BenchVerdict.h"
 #include "ProgramEnvironment.h"
 
 #include <QByteArray>
@@ -23,11 +24,11 @@
 
 namespace ScaleBench {
 
-// ROUNDS from the environment, else three.
+// ROUNDS from the environment, else three (one in the short run).
 inline int rounds()
 {
     const int asked = qEnvironmentVariableIntValue("ROUNDS");
-    return asked > 0 ? asked : 3;
+    return asked > 0 ? asked : benchSize(3, 1);
 }
 
 inline bool writeFile(const QString& path, const QByteArray& content)

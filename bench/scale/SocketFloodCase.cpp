@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr int connectionCount = 1000;
-constexpr int holdMs = 5000;
+const int connectionCount = benchSize(1000, 100);
+const int holdMs = benchSize(5000, 1000);
 
 bool makeDataFolder(const QString& data)
 {

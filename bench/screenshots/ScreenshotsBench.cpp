@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int kFiles = 500;
+const int kFiles = benchSize(500, 60);
 
 QStringList makePictures(const QString& folder)
 {

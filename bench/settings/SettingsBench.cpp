@@ -2,7 +2,7 @@
 // folder holding 50 widget themes, 10 icon themes, 30 cat packs, 8 managed
 // runtimes, 200 world tools and 20 additional instance folders; every opening
 // builds all pages anew. Measures the call to the dialog's first paint (best
-// of 5 warm) and SAVE CHANGES to the closed window, and prints the
+// of 5 warm) and SAVE CHANGES to the closed window (best of 5), and prints the
 // construction cost of each page.
 
 #include "BenchVerdict.h"
@@ -34,6 +34,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
@@ -43,6 +44,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -91,19 +93,6 @@ void makeDataFolder(SettingsObject& settings)
     settings.set(QStringLiteral("AdditionalInstanceDirs"), folders);
 }
 
-// Catches the first paint of the dialog.
-class FirstPaint : public QObject {
-public:
-    QElapsedTimer* clock = nullptr;
-    qint64 at = -1;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && at < 0 && qobject_cast<PageDialog*>(watched))
-            at = clock->nsecsElapsed();
-        return false;
-    }
-};
-
 QPushButton* button(PageDialog* dialog, const QString& text)
 {
     for (QPushButton* b : dialog->findChildren<QPushButton*>())
@@ -140,6 +129,9 @@ int main(int argc, char** argv)
 
     auto provider = GlobalSettingsWindow::makeProvider([] { return installedShellContext(); });
 
+    // One warm-up, then the rounds whose best counts; one in the short run.
+    const int rounds = benchShort() ? 2 : 6;
+
     // Construction cost of each page, best of 5 after a warm-up.
     const UiServices ui = installedUiServices();
     const std::pair<const char*, std::function<BasePage*()>> factories[] = {
@@ -157,7 +149,7 @@ int main(int argc, char** argv)
     double sum = 0;
     for (const auto& [name, make] : factories) {
         double best = 1e9;
-        for (int round = 0; round < 6; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             QElapsedTimer clock;
             clock.start();
             BasePage* page = make();
@@ -173,66 +165,95 @@ int main(int argc, char** argv)
 
     bool ok = true;
 
+    // Each window opens without waiting: a round runs the event loop until the
+    // window has gone, or gives up when it never paints or never closes.
+    const auto runRound = [&](const std::function<void()>& atPaint, const std::function<void(PageDialog*)>& painted,
+                              const std::function<void()>& applied, const std::function<void()>& closed) {
+        QEventLoop loop;
+        struct Watcher : QObject {
+            std::function<void()> atPaint;
+            std::function<void(PageDialog*)> painted;
+            bool seen = false;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint && !seen)
+                    if (auto* dialog = qobject_cast<PageDialog*>(watched)) {
+                        seen = true;
+                        if (atPaint)
+                            atPaint();
+                        // Acting from inside its paint would close it mid-event.
+                        QTimer::singleShot(0, dialog, [this, dialog] { painted(dialog); });
+                    }
+                return false;
+            }
+        } watcher;
+        watcher.atPaint = atPaint;
+        watcher.painted = painted;
+        app.installEventFilter(&watcher);
+        bool gone = false;
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        GlobalSettingsWindow::run(provider.get(), &settings, { installedUiServices().instances }, nullptr,
+                                  QStringLiteral("global-settings"), {}, applied, [&] {
+                                      gone = true;
+                                      if (closed)
+                                          closed();
+                                      loop.quit();
+                                  });
+        loop.exec();
+        app.removeEventFilter(&watcher);
+        if (!gone || !watcher.seen) {
+            std::fprintf(stderr, "the settings window %s\n", watcher.seen ? "never closed" : "never painted");
+            std::exit(1);
+        }
+    };
+
     // Opening: the call to the first paint, best of 5 after a warm-up.
-    double bestOpen = 1e9;
-    for (int round = 0; round < 6; ++round) {
+    double bestOpen = -1;
+    for (int round = 0; round < rounds; ++round) {
         QElapsedTimer clock;
-        FirstPaint paint;
-        paint.clock = &clock;
-        app.installEventFilter(&paint);
-        auto* closer = new QTimer(&app);
-        closer->setInterval(1);
-        QObject::connect(closer, &QTimer::timeout, closer, [closer, &paint] {
-            auto* dialog = qobject_cast<PageDialog*>(QApplication::activeModalWidget());
-            if (!dialog || paint.at < 0)
-                return;
-            closer->stop();
-            closer->deleteLater();
-            dialog->reject();
-        });
-        closer->start();
         clock.start();
-        GlobalSettingsWindow::run(provider.get(), &settings, { installedUiServices().instances }, nullptr, QStringLiteral("global-settings"), {}, {});
-        app.removeEventFilter(&paint);
-        if (round > 0 && paint.at >= 0)
-            bestOpen = std::min(bestOpen, paint.at / 1e6);
+        double ms = -1;
+        runRound([&] { ms = clock.nsecsElapsed() / 1e6; }, [](PageDialog* dialog) { dialog->reject(); }, {}, {});
+        if (round > 0 && (bestOpen < 0 || ms < bestOpen))
+            bestOpen = ms;
     }
-    ok &= benchVerdict(bestOpen < 400.0, "showGlobalSettings to first paint: %.1f ms best of 5 warm (target < 400 ms)", bestOpen);
+    ok &= benchVerdict(bestOpen < 400.0, "showGlobalSettings to first paint: %.1f ms best of %d warm (target < 400 ms)",
+                       bestOpen, rounds - 1);
 
     // Saving: SAVE CHANGES to the closed window, with one write of the settings file.
-    double bestSave = 1e9;
+    double bestSave = -1;
     bool oneWrite = true;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < rounds - 1; ++round) {
         QElapsedTimer clock;
-        qint64 savedAt = -1;
         QByteArray whenApplied;
-        auto* saver = new QTimer(&app);
-        saver->setInterval(1);
-        QObject::connect(saver, &QTimer::timeout, saver, [saver, &clock] {
-            auto* dialog = qobject_cast<PageDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            saver->stop();
-            saver->deleteLater();
-            clock.start();
-            button(dialog, QStringLiteral("SAVE CHANGES"))->click();
-        });
-        saver->start();
         settings.set(QStringLiteral("ConsoleMaxLines"), 100000 + round * 10000);
         const QByteArray before = [&] {
             QFile f(settingsFile);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
-        GlobalSettingsWindow::run(provider.get(), &settings, { installedUiServices().instances }, nullptr, QString(), {}, [&] {
-            QFile f(settingsFile);
-            whenApplied = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        });
-        savedAt = clock.nsecsElapsed();
+        double ms = -1;
+        runRound(
+            {},
+            [&](PageDialog* dialog) {
+                QPushButton* save = button(dialog, QStringLiteral("SAVE CHANGES"));
+                if (!save) {
+                    std::fprintf(stderr, "the settings window has no SAVE CHANGES button\n");
+                    std::exit(1);
+                }
+                clock.start();
+                save->click();
+            },
+            [&] {
+                QFile f(settingsFile);
+                whenApplied = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            },
+            [&] { ms = clock.nsecsElapsed() / 1e6; });
         // Nothing reaches the file while the pages apply; the one save follows.
         oneWrite &= whenApplied == before;
-        bestSave = std::min(bestSave, savedAt / 1e6);
+        if (bestSave < 0 || ms < bestSave)
+            bestSave = ms;
     }
-    ok &= benchVerdict(bestSave < 50.0 && oneWrite, "SAVE CHANGES to closed window: %.1f ms best of 5, %s (target < 50 ms, one write)",
-                       bestSave, oneWrite ? "one write" : "written while applying");
+    ok &= benchVerdict(bestSave < 50.0 && oneWrite, "SAVE CHANGES to closed window: %.1f ms best of %d, %s (target < 50 ms, one write)",
+                       bestSave, rounds - 1, oneWrite ? "one write" : "written while applying");
     return ok ? 0 : 2;
 }

@@ -4,6 +4,7 @@
 //   quorvale-snapshots-bench backup <instance folder>    (prints seconds and the gap in ms)
 //   quorvale-snapshots-bench restore <instance folder>   (restores the newest snapshot; same output)
 
+#include "BenchVerdict.h"
 #include "core/settings/INISettingsObject.h"
 #include "game/MinecraftInstance.h"
 #include "features/Snapshots.h"
@@ -50,15 +51,15 @@ int makeGame(const QString& root)
         return 1;
     const QString game = root + "/minecraft";
     const QByteArray region = randomBytes(8 << 20, 1);
-    for (int i = 0; i < 72; ++i)
+    for (int i = 0; i < benchSize(72, 4); ++i)
         if (!writeFile(QStringLiteral("%1/saves/World/region/r.%2.%3.mca").arg(game).arg(i % 9).arg(i / 9), region))
             return 1;
     const QByteArray jar = randomBytes(2 << 20, 2);
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < benchSize(200, 10); ++i)
         if (!writeFile(QStringLiteral("%1/mods/mod-%2.jar").arg(game).arg(i), jar))
             return 1;
     const QByteArray config = randomBytes(1536, 3).toBase64();
-    for (int i = 0; i < 19726; ++i)
+    for (int i = 0; i < benchSize(19726, 500); ++i)
         if (!writeFile(QStringLiteral("%1/config/mod-%2/setting-%3.json").arg(game).arg(i % 200).arg(i), config))
             return 1;
     if (!writeFile(game + "/options.txt", QByteArray(4096, 'o')) || !writeFile(game + "/servers.dat", QByteArray(512, 's')))

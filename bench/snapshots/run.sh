@@ -10,10 +10,11 @@
 # Usage: bench/snapshots/run.sh [build dir]   (a Release build without sanitizers)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/bench/short.sh"
 build="${1:-$root/build/bench}"
 "$root/bench/build.sh" "$build" quorvale-snapshots-bench
 bench="$build/bench/snapshots/quorvale-snapshots-bench"
-rounds="${ROUNDS:-3}"
+rounds="${ROUNDS:-$(sized 3 1)}"
 source "$root/bench/verdict.sh"
 export QT_QPA_PLATFORM=offscreen
 

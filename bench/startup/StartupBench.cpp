@@ -37,9 +37,9 @@
 
 namespace {
 
-constexpr int instanceCount = 1000;
+const int instanceCount = benchSize(1000, 200);
 constexpr int groupCount = 10;
-constexpr int rounds = 5;
+const int rounds = benchSize(5, 1);
 // The colour preset set after the start (the studio's "Ice Blue" row).
 constexpr int otherPreset = 4;
 
@@ -113,7 +113,7 @@ protected:
             QTimer::singleShot(0, this, [this] {
                 QJsonObject theme;
                 {
-                    Quorvale::Appearance::AppearanceStudio chooser;
+                    Quorvale::Appearance::AppearanceStudio chooser({});
                     chooser.findChild<QComboBox*>(QStringLiteral("preset"))->setCurrentIndex(otherPreset);
                     theme = chooser.working();
                 }

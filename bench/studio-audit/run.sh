@@ -9,15 +9,17 @@
 # Usage: bench/studio-audit/run.sh [build dir]   (default build/studio-audit-rel, Release, no sanitizers)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source bench/short.sh
 build="${1:-build/studio-audit-rel}"
-rounds=${ROUNDS:-3}
+rounds=${ROUNDS:-$(sized 3 1)}
 bench/build.sh "$build" bench_studio_audit
 tool=$(find "$build/bench" -type f -name bench_studio_audit -perm -u+x | head -n1)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+jars=$(sized 500 50)
 mkdir -p "$work/game/mods"
-python3 - "$work/game/mods" <<'PY'
+python3 - "$work/game/mods" "$jars" <<'PY'
 import io, json, random, sys, zipfile
 root = sys.argv[1]
 rng = random.Random(13)
@@ -28,7 +30,7 @@ def nested(name):
             z.writestr(f"lib/{name}/C{i}.class", bytes(rng.getrandbits(8) for _ in range(24)) * 6)
         z.writestr("fabric.mod.json", json.dumps({"schemaVersion": 1, "id": name, "version": "1.0"}))
     return buffer.getvalue()
-for n in range(500):
+for n in range(int(sys.argv[2])):
     mod = f"mod{n}"
     meta = {"schemaVersion": 1, "id": mod, "version": "1.0", "name": mod,
             "depends": {"fabricloader": ">=0.15", "minecraft": "~1.21", "java": ">=21"}}
@@ -74,16 +76,16 @@ done
 
 read -r plain verified baseline mods < <("$tool" "$work/game" "$rounds")
 python=$(cat "$work/python.out")
-[ "$mods" -eq 500 ] || { echo "audited $mods jars, expected 500" >&2; exit 1; }
-echo "python3 zipfile+json: $(awk -v p="$python" 'BEGIN { printf "%.1f ms (%.3f ms per jar)", p / 1000, p / 500000 }')"
-echo "bsdtar -xOf, every jar: $(awk -v p="$best_tar" 'BEGIN { printf "%.1f ms (%.3f ms per jar)", p / 1000, p / 500000 }')"
-echo "audit: $(awk -v p="$plain" 'BEGIN { printf "%.1f ms (%.3f ms per jar)", p / 1000, p / 500000 }')"
-echo "audit with verification: $(awk -v p="$verified" 'BEGIN { printf "%.1f ms (%.3f ms per jar)", p / 1000, p / 500000 }')"
+[ "$mods" -eq "$jars" ] || { echo "audited $mods jars, expected $jars" >&2; exit 1; }
+echo "python3 zipfile+json: $(awk -v n="$jars" -v p="$python" 'BEGIN { printf "%.1f ms (%.3f ms per jar)", p / 1000, p / (n * 1000) }')"
+echo "bsdtar -xOf, every jar: $(awk -v n="$jars" -v p="$best_tar" 'BEGIN { printf "%.1f ms (%.3f ms per jar)", p / 1000, p / (n * 1000) }')"
+echo "audit: $(awk -v n="$jars" -v p="$plain" 'BEGIN { printf "%.1f ms (%.3f ms per jar)", p / 1000, p / (n * 1000) }')"
+echo "audit with verification: $(awk -v n="$jars" -v p="$verified" 'BEGIN { printf "%.1f ms (%.3f ms per jar)", p / 1000, p / (n * 1000) }')"
 . bench/verdict.sh
 ratio=$(awk -v o="$plain" -v p="$python" 'BEGIN { printf "%.2f", o / p }')
 verdict "$ratio" "<=" 1.5 "mod audit: ratio $ratio to python3 zipfile+json (target at most 1.5)"
 ratio=$(awk -v o="$verified" -v t="$best_tar" 'BEGIN { printf "%.2f", o / t }')
 verdict "$ratio" "<=" 1.3 "mod audit with verification: ratio $ratio to bsdtar -xOf (target at most 1.3)"
 ms=$(awk -v b="$baseline" 'BEGIN { printf "%.1f", b / 1000 }')
-verdict "$ms" "<" 30 "baseline step for 500 mods: $ms ms (target under 30 ms)"
+verdict "$ms" "<" 30 "baseline step for $jars mods: $ms ms (target under 30 ms)"
 exit $bench_status

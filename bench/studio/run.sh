@@ -6,10 +6,11 @@
 # Usage: bench/studio/run.sh [build dir]   (a Release build without sanitizers)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/bench/short.sh"
 build="${1:-$root/build/bench}"
 "$root/bench/build.sh" "$build" quorvale-studio-bench
 bench="$build/bench/studio/quorvale-studio-bench"
-rounds="${ROUNDS:-5}"
+rounds="${ROUNDS:-$(sized 5 1)}"
 source "$root/bench/verdict.sh"
 
 work="$(mktemp -d /tmp/studio-bench.XXXXXX)"

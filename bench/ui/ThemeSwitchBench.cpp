@@ -38,7 +38,7 @@
 namespace {
 
 constexpr int widgetCount = 500;
-constexpr int rounds = 7;
+const int rounds = benchSize(7, 1);
 
 // About 200 rules, as a shell style sheet has.
 QString fixtureSheet()

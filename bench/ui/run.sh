@@ -5,6 +5,7 @@
 # Usage: bench/ui/run.sh [build dir]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/bench/short.sh"
 build="${1:-$root/build/bench}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 status=0
@@ -19,7 +20,7 @@ for source in "$root"/bench/ui/*Bench.cpp; do
     [[ "$name" == ThemeSwitchBench ]] && continue
     "$root/bench/build.sh" "$build" "$name"
     set +e
-    "$build/bench/ui/$name" ${ROWS:-5000} ${ROUNDS:-3}
+    "$build/bench/ui/$name" ${ROWS:-$(sized 5000 500)} ${ROUNDS:-$(sized 3 1)}
     note $?
     set -e
 done

@@ -3,11 +3,13 @@
 #include <QFile>
 #include <QObject>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -32,57 +34,47 @@ void refillInput(z_stream& stream, const char*& next, qsizetype& left)
 
 bool gzipInflate(const QByteArray& compressed, QByteArray& uncompressed)
 {
-    if (compressed.isEmpty()) {
-        uncompressed = compressed;
-        return true;
-    }
+    return gzipInflate(compressed, uncompressed, std::numeric_limits<qsizetype>::max());
+}
 
+bool gzipInflate(const QByteArray& compressed, QByteArray& uncompressed, qsizetype maxSize)
+{
     uncompressed.clear();
-    // Counted in 64 bits so that doubling never wraps around to a smaller buffer.
-    qsizetype capacity = compressed.size();
-    // A gzip stream ends with its size (modulo 2^32): trusted as a first
-    // guess within bounds, it saves growing and copying the buffer. One byte
-    // more lets the last call see the stream's end without growing it.
+    if (compressed.isEmpty())
+        return true;
+    // libdeflate inflates a whole buffer at once, two to three times as fast
+    // as zlib, but needs room for all of it: a gzip stream ends with its
+    // size (modulo 2^32), trusted as the first guess within bounds; a wrong
+    // guess costs a doubling and another try.
+    qsizetype capacity = std::min(compressed.size() * 4, maxSize);
     if (compressed.size() >= 18) {
         const auto* tail = reinterpret_cast<const unsigned char*>(compressed.constData() + compressed.size() - 4);
         const qsizetype declared = qsizetype(tail[0]) | qsizetype(tail[1]) << 8 | qsizetype(tail[2]) << 16 | qsizetype(tail[3]) << 24;
         const qsizetype bound = std::min<qsizetype>(compressed.size() * 64, qsizetype(1) << 30);
         if (declared > capacity && declared < bound)
-            capacity = declared + 1;
+            capacity = std::min(declared, maxSize);
     }
-    uncompressed.resize(capacity);
-
-    z_stream stream{};
-    const char* nextInput = compressed.constData();
-    qsizetype inputLeft = compressed.size();
-    refillInput(stream, nextInput, inputLeft);
-    if (inflateInit2(&stream, kGzipWindowBits) != Z_OK) {
+    capacity = std::max<qsizetype>(capacity, std::min<qsizetype>(maxSize, 64));
+    const std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> decompressor(
+        libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
+    if (!decompressor)
         return false;
-    }
-
-    qsizetype total = 0;
-    while (true) {
-        if (total >= capacity) {
-            capacity *= 2;
-            uncompressed.resize(capacity);
-        }
-        refillInput(stream, nextInput, inputLeft);
-        const uInt room = static_cast<uInt>(std::min(capacity - total, kMaxZlibCount));
-        stream.next_out = reinterpret_cast<Bytef*>(uncompressed.data() + total);
-        stream.avail_out = room;
-        const int status = inflate(&stream, Z_SYNC_FLUSH);
-        total += room - stream.avail_out;
-        if (status == Z_STREAM_END) {
-            if (inflateEnd(&stream) != Z_OK) {
-                return false;
-            }
-            uncompressed.resize(total);
+    for (;;) {
+        uncompressed.resize(capacity);
+        std::size_t used = 0;
+        std::size_t written = 0;
+        const libdeflate_result result = libdeflate_gzip_decompress_ex(
+            decompressor.get(), compressed.constData(), std::size_t(compressed.size()), uncompressed.data(),
+            std::size_t(capacity), &used, &written);
+        if (result == LIBDEFLATE_SUCCESS) {
+            uncompressed.resize(qsizetype(written));
             return true;
         }
-        if (status != Z_OK) {
-            inflateEnd(&stream);
+        if (result != LIBDEFLATE_INSUFFICIENT_SPACE || capacity >= maxSize) {
+            uncompressed.clear();
             return false;
         }
+        capacity = capacity > maxSize / 2 ? maxSize : capacity * 2;
     }
 }
 

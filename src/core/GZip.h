@@ -1,7 +1,8 @@
 #pragma once
 
-// Gzip (RFC 1952 wrapper only) on zlib: whole buffers in memory, and a block
-// reader for compressed files too large to hold twice.
+// Gzip (RFC 1952 wrapper only): whole buffers in memory (inflated with
+// libdeflate), and a block reader on zlib for compressed files too large to
+// hold twice.
 
 #include <QByteArray>
 #include <QString>
@@ -13,6 +14,8 @@ class QFile;
 // In-memory inflate of one gzip stream; bytes after its end are ignored. Raw deflate
 // and zlib-wrapped data are refused. On false the output content is unspecified.
 bool gzipInflate(const QByteArray& compressed, QByteArray& uncompressed);
+// The same, giving up (false, empty output) past maxSize bytes of output.
+bool gzipInflate(const QByteArray& compressed, QByteArray& uncompressed, qsizetype maxSize);
 bool gzipDeflate(const QByteArray& uncompressed, QByteArray& compressed);
 
 // Inflates the already opened `source` block by block, handing each decompressed

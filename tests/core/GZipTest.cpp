@@ -167,6 +167,30 @@ private slots:
         QCOMPARE(out, data);
     }
 
+    // A bound refuses more output, whatever size the stream declares.
+    void inflateWithinABound_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<qsizetype>("maxSize");
+        QTest::addColumn<bool>("inflated");
+        const QByteArray text = logLines(3000);
+        QTest::newRow("well within") << text << text.size() * 2 << true;
+        QTest::newRow("exactly the bound") << text << text.size() << true;
+        QTest::newRow("one byte over") << text << text.size() - 1 << false;
+        // Its guess is not trusted and its buffer doubles up to the bound.
+        QTest::newRow("zeros past the bound") << QByteArray(4 * 1024 * 1024, '\0') << qsizetype(1024 * 1024) << false;
+        QTest::newRow("zeros at the bound") << QByteArray(1024 * 1024, '\0') << qsizetype(1024 * 1024) << true;
+    }
+    void inflateWithinABound()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(qsizetype, maxSize);
+        QFETCH(bool, inflated);
+        QByteArray out("stale");
+        QCOMPARE(gzipInflate(compress(data), out, maxSize), inflated);
+        QCOMPARE(out, inflated ? data : QByteArray());
+    }
+
     void inflateStopsAtTheEndOfTheFirstStream()
     {
         const QByteArray joined = compress("first") + compress("second") + "trailing bytes";

@@ -12,8 +12,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <zlib.h>
-
 #include <sstream>
 
 namespace {
@@ -65,40 +63,7 @@ QString GameType::toLogString() const
 
 bool gzipInflateBounded(const QByteArray& compressed, QByteArray& out, qsizetype maxSize)
 {
-    out.clear();
-    if (compressed.isEmpty())
-        return true;
-    z_stream stream{};
-    if (inflateInit2(&stream, 15 + 16) != Z_OK)
-        return false;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
-    // Level files are capped far below 4 GiB before they get here.
-    stream.avail_in = static_cast<uInt>(std::min<qsizetype>(compressed.size(), std::numeric_limits<uInt>::max()));
-    constexpr qsizetype chunk = 64 * 1024;
-    int status = Z_OK;
-    while (status == Z_OK) {
-        if (out.size() >= maxSize) {
-            status = Z_MEM_ERROR;
-            break;
-        }
-        const qsizetype before = out.size();
-        const qsizetype room = std::min(chunk, maxSize - before);
-        out.resize(before + room);
-        stream.next_out = reinterpret_cast<Bytef*>(out.data() + before);
-        stream.avail_out = static_cast<uInt>(room);
-        status = inflate(&stream, Z_NO_FLUSH);
-        out.resize(before + room - stream.avail_out);
-        if (status == Z_BUF_ERROR && stream.avail_in == 0)
-            break; // truncated input
-        if (status == Z_BUF_ERROR)
-            status = Z_OK;
-    }
-    inflateEnd(&stream);
-    if (status != Z_STREAM_END) {
-        out.clear();
-        return false;
-    }
-    return true;
+    return gzipInflate(compressed, out, maxSize);
 }
 
 std::unique_ptr<nbt::tag_compound> parseLevelDat(const QByteArray& gzipped)

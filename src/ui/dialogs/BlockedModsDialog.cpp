@@ -24,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent>
@@ -181,6 +182,8 @@ BlockedModsDialog::BlockedModsDialog(QWidget* parent, const QString& title, cons
     watcher = new QFileSystemWatcher(this);
     hashingTask.reset(new ConcurrentTask(QStringLiteral("MakeHashesTask"), setting(QStringLiteral("NumberOfConcurrentTasks"), 10).toInt()));
     connect(hashingTask.get(), &Task::finished, this, &BlockedModsDialog::onHashingFinished);
+    listingTimer = new QTimer(this);
+    connect(listingTimer, &QTimer::timeout, this, &BlockedModsDialog::appendListing);
     refreshTimer = new QTimer(this);
     refreshTimer->setSingleShot(true);
     connect(refreshTimer, &QTimer::timeout, this, [this] {
@@ -656,10 +659,22 @@ void BlockedModsDialog::updateProgress()
     ui->searchProgress->setVisible(!closed && searching());
 }
 
+void BlockedModsDialog::appendListing()
+{
+    const qsizetype count = std::min<qsizetype>(pendingEntries.size(), kEntriesAtOnce);
+    QTextCursor end(ui->textBrowserModsListing->document());
+    end.movePosition(QTextCursor::End);
+    end.insertHtml(pendingEntries.mid(0, count).join(QString()));
+    pendingEntries.remove(0, count);
+    if (pendingEntries.isEmpty())
+        listingTimer->stop();
+}
+
 void BlockedModsDialog::refreshListing()
 {
     // Every text here comes from the pack or the disk: escaped before it joins the markup.
-    QString listing;
+    QStringList entries;
+    entries.reserve(mods.size());
     for (const auto& mod : std::as_const(mods)) {
         const QUrl address(mod.websiteUrl, QUrl::TolerantMode);
         const QString site = mod.websiteUrl.toHtmlEscaped();
@@ -667,12 +682,19 @@ void BlockedModsDialog::refreshListing()
         const QString status = mod.matched
                                    ? tr("<span style=\"color:green\"> &#x2714; Found at %1 </span>").arg(mod.localPath.toHtmlEscaped())
                                    : tr("<span style=\"color:red\"> &#x2718; Not Found </span>");
-        listing += QStringLiteral("%1: %2 <p>Hash: %3 %4</p> <br/>").arg(mod.name.toHtmlEscaped(), link, mod.hash.toHtmlEscaped(), status);
+        entries << QStringLiteral("%1: %2 <p>Hash: %3 %4</p> <br/>").arg(mod.name.toHtmlEscaped(), link, mod.hash.toHtmlEscaped(), status);
     }
     // Laying out a long document again costs the window whole frames: only changes are set.
+    const QString listing = entries.join(QString());
     if (listing != shownListing) {
         shownListing = listing;
-        ui->textBrowserModsListing->setText(listing);
+        // The markup of thousands of entries takes a third of a second to
+        // read: the first part is set now, the rest follows a part a turn.
+        pendingEntries = entries.mid(kEntriesAtOnce);
+        entries.resize(std::min<qsizetype>(entries.size(), kEntriesAtOnce));
+        ui->textBrowserModsListing->setText(entries.join(QString()));
+        if (!pendingEntries.isEmpty())
+            listingTimer->start();
     }
 
     const QStringList folders = watcher->directories();

@@ -106,6 +106,8 @@ private:
     void recheckMatches();
     void onWatchedFolderChanged(const QString& path);
     void refreshListing();
+    // Adds the next part of a long listing.
+    void appendListing();
     void scheduleRefresh();
     void updateProgress();
     bool isFromDownloads(const QString& path) const;
@@ -122,6 +124,10 @@ private:
     static constexpr int refreshInterval = 150;
     QTimer* refreshTimer = nullptr;
     QString shownListing;
+    // A long listing's entries still to be added, a part each event-loop turn.
+    QStringList pendingEntries;
+    static constexpr qsizetype kEntriesAtOnce = 100;
+    QTimer* listingTimer = nullptr;
     QStringList shownFolders;
 
     ScanRequest pendingScan;

@@ -354,6 +354,26 @@ private slots:
         QCOMPARE(mods[0].matched, matched);
     }
 
+    // A long listing is added a part at a time: every file ends up listed
+    // once, with its state.
+    void longListingShowsEveryFileOnce()
+    {
+        QList<BlockedMod> mods;
+        for (int i = 0; i < 250; ++i)
+            mods.append({ QStringLiteral("m%1.jar").arg(i), QStringLiteral("https://cf.example/%1").arg(i), sha1(QByteArray::number(i)) });
+        QVERIFY(TestFiles::write(downloads() + "/m3.jar", "3"));
+        BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1", m_settings.get());
+        auto* listing = dialog.findChild<QTextBrowser*>("textBrowserModsListing");
+        settle(dialog);
+        QVERIFY(mods[3].matched);
+        QTRY_VERIFY(listing->toPlainText().contains("m249.jar:"));
+        const QString text = listing->toPlainText();
+        for (int i = 0; i < 250; ++i)
+            QCOMPARE(text.count(QStringLiteral("m%1.jar:").arg(i)), 1);
+        QCOMPARE(text.count("Found at"), 1);
+        QCOMPARE(text.count("Not Found"), 249);
+    }
+
     void listingEscapesAndLinksOnlyTheWeb()
     {
         QList<BlockedMod> mods{ { "<img src=x>.jar", "file:///etc/passwd", "<b>h</b>" }, { "b.jar", "https://cf.example/b", "" } };
