@@ -2,6 +2,7 @@
 
 #include "core/DirListing.h"
 #include "core/FileSystem.h"
+#include "core/KeptFiles.h"
 #include "core/settings/INISettingsObject.h"
 #include "instances/InstanceServices.h"
 #include "instances/ListedInstance.h"
@@ -82,6 +83,14 @@ QStringList InstanceList::discoverInstances()
     for (const auto& root : m_instanceRoots) {
         qInfo() << "Discovering instances in" << root;
         for (const QFileInfo& entry : DirListing(root, flags)) {
+            if (entry.fileName().contains(QChar::ReplacementCharacter) && !QFileInfo::exists(entry.absoluteFilePath())) {
+                // Its name does not come back from text to the same bytes, so
+                // nothing in it could be opened by that name.
+                KeptFiles::report({ entry.absoluteFilePath(), {},
+                                    tr("This folder in the instances folder has a name that is not valid UTF-8, so "
+                                       "it cannot be loaded as an instance. Rename it to load it.") });
+                continue;
+            }
             if (!QFileInfo::exists(FS::combinePath(entry.absoluteFilePath(), "instance.cfg")))
                 continue;
             if (entry.isSymLink()) {

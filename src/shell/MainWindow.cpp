@@ -4,6 +4,7 @@
 #include "instances/InstanceList.h"
 #include "instances/InstanceServices.h"
 #include "appearance/Appearance.h"
+#include "shell/KeptFilesNotice.h"
 #include "shell/MainWindowAccounts.h"
 #include "shell/MainWindowCommands.h"
 #include "shell/MainWindowHome.h"
@@ -66,6 +67,7 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
     ui->contentLayout->addWidget(shell, 1);
 
     mainColumn->addWidget(m_home->buildMasthead(ui->centralWidget));
+    mainColumn->addWidget(new KeptFilesNotice(m_services.keptFiles, ui->centralWidget));
     m_contentStack = new QStackedWidget(ui->centralWidget);
     m_contentStack->setObjectName(QStringLiteral("quorvaleContentStack"));
     mainColumn->addWidget(m_contentStack, 1);

@@ -1,5 +1,10 @@
 #include "core/settings/INISettingsObject.h"
 
+#include "core/DataFile.h"
+#include "core/KeptFiles.h"
+#include "core/StaleLocks.h"
+#include "core/StaleTempFiles.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -12,7 +17,7 @@ constexpr QFileDevice::Permissions ownerReadWrite = QFileDevice::ReadOwner | QFi
 
 INISettingsObject::INISettingsObject(const QString& path, QObject* parent) : SettingsObject(parent), m_filePath(path)
 {
-    m_ini.loadFile(m_filePath);
+    loadFromFile();
 }
 
 INISettingsObject::INISettingsObject(const QStringList& paths, QObject* parent) : SettingsObject(parent)
@@ -26,7 +31,43 @@ INISettingsObject::INISettingsObject(const QStringList& paths, QObject* parent) 
         break;
     }
     m_filePath = preferred;
-    m_ini.loadFile(m_filePath);
+    loadFromFile();
+}
+
+bool INISettingsObject::loadFromFile()
+{
+    // What killed saves left: their temporary files and their locks, which
+    // would otherwise hold every later save (and the start) forever.
+    FS::removeStaleTempFiles(m_filePath);
+    FS::removeStaleLocks(m_filePath);
+    const bool loaded = m_ini.loadFile(m_filePath);
+    const IniFileMap::Problem problem = m_ini.lastLoadProblem();
+    if (problem.kind == IniFileMap::LoadProblem::BadLines) {
+        // The next save writes what could be read; the file as it was stays beside it.
+        const auto copy = FS::keepCopy(m_filePath, QStringLiteral("damaged"));
+        KeptFiles::report({ m_filePath, copy.value_or(QString()),
+                            copy ? tr("Some lines of this settings file could not be read; the other settings were kept, "
+                                      "and the file as it was is kept beside it.")
+                                 : tr("Some lines of this settings file could not be read, and no copy of it could be "
+                                      "kept: %1").arg(copy.error()) });
+        // Written once clean, so the next start does not find the bad lines again.
+        if (copy)
+            saveUnlessSuspended();
+    } else if (problem.kind == IniFileMap::LoadProblem::Unreadable) {
+        // Moved out of the way, so the next save does not replace it.
+        const auto moved = FS::moveAside(m_filePath, QStringLiteral("unreadable"));
+        KeptFiles::report({ m_filePath, moved.value_or(QString()),
+                            moved ? tr("This settings file could not be read (%1); it was moved aside and the "
+                                       "settings start from their defaults.").arg(problem.detail)
+                                  : tr("This settings file could not be read (%1) nor moved aside: %2")
+                                        .arg(problem.detail, moved.error()) });
+    } else if (problem.kind == IniFileMap::LoadProblem::NotRegularFile) {
+        // Holds no settings to keep: a save puts a file in its place.
+        KeptFiles::report({ m_filePath, {},
+                            tr("This settings file is not a regular file (%1); it was not read, and the settings "
+                               "start from their defaults.").arg(problem.detail) });
+    }
+    return loaded;
 }
 
 INISettingsObject::~INISettingsObject()
@@ -68,9 +109,13 @@ bool INISettingsObject::restrictFile() const
             return false;
         file.close();
     }
-    if (file.permissions() == ownerReadWrite)
-        return true;
-    return file.setPermissions(ownerReadWrite);
+    // By the opened file itself: a link is never followed to another file's mode.
+    const auto restricted = FS::restrictToOwner(m_filePath);
+    if (!restricted) {
+        qWarning().noquote() << "Not saving the private settings:" << restricted.error();
+        return false;
+    }
+    return true;
 }
 
 bool INISettingsObject::save()
@@ -172,7 +217,7 @@ QVariant INISettingsObject::retrieveValue(const Setting& setting)
 
 bool INISettingsObject::reload()
 {
-    if (!m_ini.loadFile(m_filePath))
+    if (!loadFromFile())
         return false;
     const bool suspended = m_suspendSave;
     const bool held = m_doSave;
