@@ -218,8 +218,14 @@ void InstanceList::loadGroupList()
             setAside(path);
         return;
     }
-    if (root->value("formatVersion").toVariant().toInt() != 1)
+    if (root->value("formatVersion").toVariant().toInt() != 1) {
+        // A newer version's file: kept whole, never saved over in this form.
+        qCritical() << "The instance group file has format version" << root->value("formatVersion").toVariant().toString()
+                    << "which this version does not read";
+        if (!migrating)
+            setAside(path);
         return;
+    }
     if (!root->value("groups").isObject()) {
         qWarning() << "Invalid group list JSON: 'groups' should be an object.";
         if (!migrating)

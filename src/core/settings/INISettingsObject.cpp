@@ -53,19 +53,17 @@ bool INISettingsObject::loadFromFile()
         // Written once clean, so the next start does not find the bad lines again.
         if (copy)
             saveUnlessSuspended();
-    } else if (problem.kind == IniFileMap::LoadProblem::Unreadable) {
-        // Moved out of the way, so the next save does not replace it.
+    } else if (problem.kind == IniFileMap::LoadProblem::Unreadable ||
+               (problem.kind == IniFileMap::LoadProblem::NotRegularFile && !QFileInfo(m_filePath).isDir())) {
+        // Moved out of the way (a link as itself), so the next save writes a
+        // new file: never over one it could not read, never through a link
+        // into a device.
         const auto moved = FS::moveAside(m_filePath, QStringLiteral("unreadable"));
         KeptFiles::report({ m_filePath, moved.value_or(QString()),
                             moved ? tr("This settings file could not be read (%1); it was moved aside and the "
                                        "settings start from their defaults.").arg(problem.detail)
                                   : tr("This settings file could not be read (%1) nor moved aside: %2")
                                         .arg(problem.detail, moved.error()) });
-    } else if (problem.kind == IniFileMap::LoadProblem::NotRegularFile) {
-        // Holds no settings to keep: a save puts a file in its place.
-        KeptFiles::report({ m_filePath, {},
-                            tr("This settings file is not a regular file (%1); it was not read, and the settings "
-                               "start from their defaults.").arg(problem.detail) });
     }
     return loaded;
 }
