@@ -28,6 +28,7 @@
 #include "shell/ShellServices.h"
 #include "FakeShellServices.h"
 #include "auth/AccountList.h"
+#include "core/KeptFiles.h"
 #include "auth/MinecraftAccount.h"
 #include "game/GameInstanceFactory.h"
 #include "ui/dialogs/DownloadCenterOpener.h"
@@ -272,6 +273,60 @@ private slots:
     void initTestCase()
     {
         qputenv("XDG_DATA_HOME", m_home.filePath("share").toUtf8());
+    }
+
+    // A damaged accounts file is moved aside by the account list; the window
+    // names it and where it went, not only "SELECT ACCOUNT". Notices that
+    // come later show too; Dismiss puts them away.
+    void keptFilesAreTold()
+    {
+        KeptFiles kept;
+        KeptFiles::Scoped keptScope(&kept);
+        QTemporaryDir data;
+        const QString accountsPath = data.filePath("accounts.json");
+        QFile damaged(accountsPath);
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("{\"formatVersion\": 3, \"accounts\": [");
+        damaged.close();
+        AccountList accounts;
+        accounts.setListFilePath(accountsPath, true);
+        QVERIFY(!accounts.loadList());
+
+        Fixture fixture;
+        fixture.library.add("a", "Alpha");
+        fixture.handOver = [&kept](MainWindow::Services& services) { services.keptFiles = &kept; };
+        MainWindow* window = fixture.open();
+        window->show();
+        auto* notice = window->findChild<QFrame*>("keptFilesNotice");
+        QVERIFY(notice);
+        QVERIFY(notice->isVisible());
+        auto* text = notice->findChild<QLabel*>("keptFilesNoticeText");
+        QCOMPARE(text->textFormat(), Qt::PlainText);
+        QVERIFY2(text->text().contains(accountsPath), qPrintable(text->text()));
+        QVERIFY2(text->text().contains(data.filePath("accounts-old.json")), qPrintable(text->text()));
+        QVERIFY(QFileInfo::exists(data.filePath("accounts-old.json")));
+
+        KeptFiles::report({ data.filePath("instgroups.json"), data.filePath("instgroups.json.broken-1"), "Unreadable." });
+        QTRY_VERIFY(text->text().contains("instgroups.json.broken-1"));
+
+        auto* dismiss = notice->findChild<QPushButton*>("keptFilesNoticeDismiss");
+        QVERIFY(!dismiss->accessibleName().isEmpty());
+        dismiss->click();
+        QVERIFY(!notice->isVisible());
+        KeptFiles::report({ data.filePath("instance.cfg"), {}, "Not a regular file." });
+        QTRY_VERIFY(notice->isVisible());
+        QVERIFY(!text->text().contains("accounts-old.json"));
+        QVERIFY(text->text().contains("instance.cfg"));
+    }
+
+    void noKeptFilesNoNotice()
+    {
+        KeptFiles kept;
+        Fixture fixture;
+        fixture.handOver = [&kept](MainWindow::Services& services) { services.keptFiles = &kept; };
+        MainWindow* window = fixture.open();
+        window->show();
+        QVERIFY(!window->findChild<QFrame*>("keptFilesNotice")->isVisible());
     }
 
     void shellStartsOnHome()
