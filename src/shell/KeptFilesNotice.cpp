@@ -1,55 +1,77 @@
 #include "shell/KeptFilesNotice.h"
 
 #include "core/KeptFiles.h"
+#include "ui/dialogs/GuardedDialog.h"
 
 #include <QDir>
-#include <QHBoxLayout>
+#include <QEvent>
 #include <QLabel>
-#include <QPushButton>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
 
-KeptFilesNotice::KeptFilesNotice(KeptFiles* files, QWidget* parent) : QFrame(parent), m_files(files)
-{
-    setObjectName(QStringLiteral("keptFilesNotice"));
-    setFrameShape(QFrame::StyledPanel);
-    setAccessibleName(tr("Files that could not be read"));
-    auto* layout = new QHBoxLayout(this);
-    m_text = new QLabel(this);
-    m_text->setObjectName(QStringLiteral("keptFilesNoticeText"));
-    // Paths are the player's own names: never rich text.
-    m_text->setTextFormat(Qt::PlainText);
-    m_text->setWordWrap(true);
-    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_text->setFocusPolicy(Qt::StrongFocus);
-    layout->addWidget(m_text, 1);
-    m_dismiss = new QPushButton(tr("Dismiss"), this);
-    m_dismiss->setObjectName(QStringLiteral("keptFilesNoticeDismiss"));
-    m_dismiss->setAccessibleName(tr("Dismiss the notice about files that could not be read"));
-    layout->addWidget(m_dismiss, 0, Qt::AlignTop);
-    connect(m_dismiss, &QPushButton::clicked, this, [this] {
-        m_dismissedCount = m_files ? m_files->all().size() : 0;
-        hide();
-    });
-    if (m_files)
-        connect(m_files, &KeptFiles::added, this, &KeptFilesNotice::refresh, Qt::QueuedConnection);
-    refresh();
-}
+namespace {
 
-QString KeptFilesNotice::describe(const QList<KeptFile>& files)
+QString describe(const QList<KeptFile>& files)
 {
-    QStringList lines{ tr("Some of your files could not be read whole. Nothing was written over them:") };
+    QStringList lines;
     for (const KeptFile& file : files) {
         QString line = QStringLiteral("• ") + QDir::toNativeSeparators(file.path) + QStringLiteral(": ") + file.what;
         if (!file.keptAs.isEmpty())
-            line += QLatin1Char(' ') + tr("Kept as %1.").arg(QDir::toNativeSeparators(file.keptAs));
+            line += QLatin1Char(' ') + KeptFilesNotice::tr("Kept as %1.").arg(QDir::toNativeSeparators(file.keptAs));
         lines.append(line);
     }
-    return lines.join(QLatin1Char('\n'));
+    return lines.join(QStringLiteral("\n\n"));
 }
 
-void KeptFilesNotice::refresh()
+}  // namespace
+
+KeptFilesNotice::KeptFilesNotice(KeptFiles* files, QWidget* window) : QObject(window), m_files(files), m_window(window)
 {
-    const QList<KeptFile> files = m_files ? m_files->all() : QList<KeptFile>();
-    const QList<KeptFile> fresh = files.mid(m_dismissedCount);
-    m_text->setText(describe(fresh));
-    setVisible(!fresh.isEmpty());
+    if (!m_files)
+        return;
+    connect(m_files, &KeptFiles::added, this, &KeptFilesNotice::tell, Qt::QueuedConnection);
+    m_window->installEventFilter(this);
+}
+
+QMessageBox* KeptFilesNotice::makeBox(const QList<KeptFile>& files, QWidget* parent)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, tr("Files kept aside"),
+                                tr("Some of your files could not be read whole. Nothing was written over them."),
+                                QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("keptFilesNotice"));
+    // Paths are the player's own names: never rich text.
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(describe(files));
+    // The list's own label is made by the box; it takes no rich text either.
+    if (auto* list = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        list->setTextFormat(Qt::PlainText);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    return box;
+}
+
+bool KeptFilesNotice::eventFilter(QObject* watched, QEvent* event)
+{
+    // Told once the window is on screen, not over an empty desktop.
+    if (watched == m_window && event->type() == QEvent::Show)
+        QTimer::singleShot(0, this, &KeptFilesNotice::tell);
+    return QObject::eventFilter(watched, event);
+}
+
+void KeptFilesNotice::tell()
+{
+    if (!m_window->isVisible())
+        return;
+    const QList<KeptFile> files = m_files->all();
+    if (files.size() <= m_told)
+        return;
+    if (m_box) {
+        // Still open: it tells the new ones too.
+        m_box->setInformativeText(describe(files.mid(m_boxFrom)));
+    } else {
+        m_boxFrom = m_told;
+        m_box = makeBox(files.mid(m_boxFrom), m_window);
+        openNotice(m_box);
+    }
+    m_told = files.size();
 }

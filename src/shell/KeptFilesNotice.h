@@ -1,28 +1,38 @@
 #pragma once
 
-#include <QFrame>
+#include <QList>
+#include <QObject>
+#include <QPointer>
 
 class KeptFiles;
+class QMessageBox;
+class QWidget;
 struct KeptFile;
-class QLabel;
-class QPushButton;
 
-// The strip above the main window's pages that tells the player which of
-// their files could not be read whole and where each is kept now. Hidden
-// while there is nothing to tell; notices that arrive later show as they come.
-class KeptFilesNotice : public QFrame {
+// Tells the player, in a notice over the main window, which of their files
+// could not be read whole and where each is kept now: those found before the
+// window showed as soon as it shows, later ones as they come. A notice does
+// not hold anything up and takes no room from the pages.
+class KeptFilesNotice : public QObject {
     Q_OBJECT
 public:
-    // files may be null: the strip then stays hidden.
-    explicit KeptFilesNotice(KeptFiles* files, QWidget* parent = nullptr);
+    // files may be null: nothing is told.
+    KeptFilesNotice(KeptFiles* files, QWidget* window);
 
-    static QString describe(const QList<KeptFile>& files);
+    // The notice's box for these files, not opened.
+    static QMessageBox* makeBox(const QList<KeptFile>& files, QWidget* parent);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void refresh();
+    void tell();
 
     KeptFiles* m_files = nullptr;
-    QLabel* m_text = nullptr;
-    QPushButton* m_dismiss = nullptr;
-    qsizetype m_dismissedCount = 0;
+    QWidget* m_window = nullptr;
+    // How many of the files' notices have been told.
+    qsizetype m_told = 0;
+    // The open box and the first notice it tells.
+    QPointer<QMessageBox> m_box;
+    qsizetype m_boxFrom = 0;
 };

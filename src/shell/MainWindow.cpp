@@ -67,7 +67,6 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
     ui->contentLayout->addWidget(shell, 1);
 
     mainColumn->addWidget(m_home->buildMasthead(ui->centralWidget));
-    mainColumn->addWidget(new KeptFilesNotice(m_services.keptFiles, ui->centralWidget));
     m_contentStack = new QStackedWidget(ui->centralWidget);
     m_contentStack->setObjectName(QStringLiteral("quorvaleContentStack"));
     mainColumn->addWidget(m_contentStack, 1);
@@ -76,6 +75,7 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
     buildMainToolBarMenus();
     setUpWindowKeys();
 
+    new KeptFilesNotice(m_services.keptFiles, this);
     m_konami = new KonamiCode(this);
     connect(m_konami, &KonamiCode::triggered, this, &MainWindow::konamiTriggered);
     m_home->buildNewsBar();

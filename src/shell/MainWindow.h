@@ -100,7 +100,7 @@ public:
         Quorvale::FeatureStudioOpener* featureStudio = nullptr;
         // Skins and faces of the accounts.
         Quorvale::ShellServices* shell = nullptr;
-        // Files the loaders kept aside, told above the pages; null: none told.
+        // Files the loaders kept aside, told in a notice over the window; null: none told.
         KeptFiles* keptFiles = nullptr;
 
     };

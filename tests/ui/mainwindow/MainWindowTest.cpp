@@ -276,8 +276,8 @@ private slots:
     }
 
     // A damaged accounts file is moved aside by the account list; the window
-    // names it and where it went, not only "SELECT ACCOUNT". Notices that
-    // come later show too; Dismiss puts them away.
+    // names it and where it went, not only "SELECT ACCOUNT", once it shows.
+    // Notices that come later are told too.
     void keptFilesAreTold()
     {
         KeptFiles kept;
@@ -292,41 +292,42 @@ private slots:
         accounts.setListFilePath(accountsPath, true);
         QVERIFY(!accounts.loadList());
 
+        DialogAnswers answers;
+        answers.answers["Files kept aside"] = QMessageBox::Ok;
         Fixture fixture;
         fixture.library.add("a", "Alpha");
         fixture.handOver = [&kept](MainWindow::Services& services) { services.keptFiles = &kept; };
         MainWindow* window = fixture.open();
+        QCoreApplication::processEvents();
+        QVERIFY(answers.seen.isEmpty());  // not before the window is on screen
         window->show();
-        auto* notice = window->findChild<QFrame*>("keptFilesNotice");
-        QVERIFY(notice);
-        QVERIFY(notice->isVisible());
-        auto* text = notice->findChild<QLabel*>("keptFilesNoticeText");
-        QCOMPARE(text->textFormat(), Qt::PlainText);
-        QVERIFY2(text->text().contains(accountsPath), qPrintable(text->text()));
-        QVERIFY2(text->text().contains(data.filePath("accounts-old.json")), qPrintable(text->text()));
+        QTRY_COMPARE(answers.seen.size(), 1);
+        QCOMPARE(answers.seen[0].title, QStringLiteral("Files kept aside"));
+        QCOMPARE(answers.seen[0].format, Qt::PlainText);
+        auto* box = window->findChild<QMessageBox*>("keptFilesNotice");
+        const QString told = box ? box->informativeText() : QString();
+        QVERIFY2(told.contains(accountsPath), qPrintable(told));
+        for (const QLabel* label : box->findChildren<QLabel*>())
+            QVERIFY(label->text().isEmpty() || label->textFormat() == Qt::PlainText);
+        QVERIFY2(told.contains(data.filePath("accounts-old.json")), qPrintable(told));
         QVERIFY(QFileInfo::exists(data.filePath("accounts-old.json")));
 
+        QTRY_VERIFY(!window->findChild<QMessageBox*>("keptFilesNotice"));
         KeptFiles::report({ data.filePath("instgroups.json"), data.filePath("instgroups.json.broken-1"), "Unreadable." });
-        QTRY_VERIFY(text->text().contains("instgroups.json.broken-1"));
-
-        auto* dismiss = notice->findChild<QPushButton*>("keptFilesNoticeDismiss");
-        QVERIFY(!dismiss->accessibleName().isEmpty());
-        dismiss->click();
-        QVERIFY(!notice->isVisible());
-        KeptFiles::report({ data.filePath("instance.cfg"), {}, "Not a regular file." });
-        QTRY_VERIFY(notice->isVisible());
-        QVERIFY(!text->text().contains("accounts-old.json"));
-        QVERIFY(text->text().contains("instance.cfg"));
+        QTRY_COMPARE(answers.seen.size(), 2);
     }
 
     void noKeptFilesNoNotice()
     {
         KeptFiles kept;
+        DialogAnswers answers;
         Fixture fixture;
         fixture.handOver = [&kept](MainWindow::Services& services) { services.keptFiles = &kept; };
         MainWindow* window = fixture.open();
         window->show();
-        QVERIFY(!window->findChild<QFrame*>("keptFilesNotice")->isVisible());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!window->findChild<QMessageBox*>("keptFilesNotice"));
     }
 
     void shellStartsOnHome()
