@@ -129,8 +129,15 @@ std::expected<bool, QString> restrictToOwner(const QString& path)
     Descriptor file{ ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) };
     if (file.fd < 0) {
         const int error = errno;
-        if (error == ELOOP)
+        if (error == ELOOP) {
+            // Left alone; a link to a private file needs nothing done.
+            Descriptor target{ ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) };
+            struct stat info {};
+            if (target.fd >= 0 && ::fstat(target.fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                (info.st_mode & (S_IRWXG | S_IRWXO)) == 0)
+                return false;
             return std::unexpected(path + QStringLiteral(" is a link; the mode of what it leads to was left alone"));
+        }
         return std::unexpected(path + QStringLiteral(": ") + systemError(error));
     }
     struct stat info {};

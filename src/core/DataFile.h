@@ -28,9 +28,10 @@ std::expected<QByteArray, DataFileError> readDataFile(const QString& path, qint6
                                                       Links links = Links::Follow);
 
 // Takes every right of group and others off a regular file, by its
-// descriptor. A link in its place is not followed and left alone, as is
-// anything but a regular file; both are refused with words. True when the
-// mode changed, false when it was already private.
+// descriptor. A link in its place is never changed through: one that leads to
+// a private regular file is fine as it is, any other is refused with words, as
+// is anything but a regular file. True when the mode changed, false when it
+// was already private.
 std::expected<bool, QString> restrictToOwner(const QString& path);
 
 // Moves a file (or whatever is at path, a link as itself) to a free name
