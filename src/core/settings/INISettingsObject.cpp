@@ -111,6 +111,10 @@ bool INISettingsObject::restrictFile() const
     const auto restricted = FS::restrictToOwner(m_filePath);
     if (!restricted) {
         qWarning().noquote() << "Not saving the private settings:" << restricted.error();
+        KeptFiles::report({ m_filePath, {},
+                            tr("This file holds private settings but is not a private regular file (%1). The "
+                               "settings are not saved to it until only its owner can read the file it leads to.")
+                                .arg(restricted.error()) });
         return false;
     }
     return true;
