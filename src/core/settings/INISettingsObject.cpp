@@ -13,6 +13,12 @@
 
 namespace {
 constexpr QFileDevice::Permissions ownerReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The player is told full paths; the settings may name a file in the data folder.
+QString absolute(const QString& path)
+{
+    return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
+}
 }
 
 INISettingsObject::INISettingsObject(const QString& path, QObject* parent) : SettingsObject(parent), m_filePath(path)
@@ -45,7 +51,7 @@ bool INISettingsObject::loadFromFile()
     if (problem.kind == IniFileMap::LoadProblem::BadLines) {
         // The next save writes what could be read; the file as it was stays beside it.
         const auto copy = FS::keepCopy(m_filePath, QStringLiteral("damaged"));
-        KeptFiles::report({ m_filePath, copy.value_or(QString()),
+        KeptFiles::report({ absolute(m_filePath), absolute(copy.value_or(QString())),
                             copy ? tr("Some lines of this settings file could not be read; the other settings were kept, "
                                       "and the file as it was is kept beside it.")
                                  : tr("Some lines of this settings file could not be read, and no copy of it could be "
@@ -59,7 +65,7 @@ bool INISettingsObject::loadFromFile()
         // new file: never over one it could not read, never through a link
         // into a device.
         const auto moved = FS::moveAside(m_filePath, QStringLiteral("unreadable"));
-        KeptFiles::report({ m_filePath, moved.value_or(QString()),
+        KeptFiles::report({ absolute(m_filePath), absolute(moved.value_or(QString())),
                             moved ? tr("This settings file could not be read (%1); it was moved aside and the "
                                        "settings start from their defaults.").arg(problem.detail)
                                   : tr("This settings file could not be read (%1) nor moved aside: %2")
@@ -111,7 +117,7 @@ bool INISettingsObject::restrictFile() const
     const auto restricted = FS::restrictToOwner(m_filePath);
     if (!restricted) {
         qWarning().noquote() << "Not saving the private settings:" << restricted.error();
-        KeptFiles::report({ m_filePath, {},
+        KeptFiles::report({ absolute(m_filePath), {},
                             tr("This file holds private settings but is not a private regular file (%1). The "
                                "settings are not saved to it until only its owner can read the file it leads to.")
                                 .arg(restricted.error()) });
