@@ -5,6 +5,7 @@
 #include "application/GlobalSettingsWindow.h"
 #include "application/LaunchRegistry.h"
 #include "buildconfig/BuildConfig.h"
+#include "core/KeptFiles.h"
 #include "game/MinecraftInstance.h"
 #include "instances/BaseInstance.h"
 #include "instances/InstanceCopyTask.h"
@@ -142,6 +143,7 @@ MainWindow* Application::showMainWindow(bool minimized)
         services.ui = uiServices();
         services.featureStudio = Quorvale::FeatureStudioOpener::installed();
         services.shell = shellContext().shell;
+        services.keptFiles = KeptFiles::get();
         m_mainWindow = new MainWindow(std::move(services));
         m_mainWindow->restoreGeometry(QByteArray::fromBase64(m_settings->get("MainWindowGeometry").toByteArray()));
         // The window counts among the open ones: closing it ends the program

@@ -1,5 +1,8 @@
 #include "application/POTranslator.h"
 
+#include "core/FileSystem.h"
+
+#include <QBuffer>
 #include <QDebug>
 #include <QFile>
 #include <QHash>
@@ -100,9 +103,12 @@ struct POTranslatorPrivate {
 
 void POTranslatorPrivate::reload()
 {
-    QFile file(filename);
-    if (!file.open(QFile::ReadOnly | QFile::Text)) {
-        qDebug() << "Failed to open PO file:" << filename << "error:" << file.errorString();
+    // A regular file only, never blocking, within the data file bound.
+    const auto bytes = FS::read(filename);
+    QBuffer file;
+    file.setData(bytes.value_or(QByteArray()));
+    if (!bytes || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qDebug().noquote() << "Failed to open PO file:" << (bytes ? filename : bytes.error());
         return;
     }
 

@@ -1,6 +1,8 @@
 #include "auth/AccountList.h"
 
 #include "auth/AuthLogging.h"
+#include "core/DataFile.h"
+#include "core/KeptFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -382,11 +384,18 @@ bool AccountList::moveAside(const QString& why)
     if (::link(QFile::encodeName(info.absoluteFilePath()).constData(), QFile::encodeName(target).constData()) == 0 &&
         ::unlink(QFile::encodeName(info.absoluteFilePath()).constData()) == 0) {
         qCWarning(authLogC).noquote() << why << "- moved it to" << target;
+        KeptFiles::report({ info.absoluteFilePath(), target,
+                            tr("The accounts file could not be used (%1). It was moved aside and the account list "
+                               "starts empty: add your accounts again, or put the kept file back with a "
+                               "version of the program that reads it.").arg(why) });
         return true;
     }
     qCCritical(authLogC).noquote() << why << "- could not move it aside (" << QString::fromLocal8Bit(std::strerror(errno))
                                    << "); the accounts file will not be saved over.";
     m_saveBlocked = true;
+    KeptFiles::report({ info.absoluteFilePath(), {},
+                        tr("The accounts file could not be used (%1) nor moved aside. It was left as it is, and "
+                           "the accounts will not be saved over it.").arg(why) });
     return false;
 }
 
@@ -403,31 +412,32 @@ bool AccountList::loadList()
     if (!file.exists())
         return true;
 
-    if (info.permissions() & ~(kOwnerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser |
-                               QFileDevice::ExeOwner | QFileDevice::ExeUser)) {
-        qCWarning(authLogC) << "The accounts file was readable by other users; restricting it to its owner.";
-        if (!file.setPermissions(kOwnerOnly))
-            qCWarning(authLogC) << "Could not restrict the accounts file:" << file.errorString();
-    }
+    // By the opened file itself: a link is left alone, never its target changed.
+    if (const auto restricted = FS::restrictToOwner(m_listFilePath); !restricted)
+        qCWarning(authLogC).noquote() << "Could not restrict the accounts file:" << restricted.error();
+    else if (*restricted)
+        qCWarning(authLogC) << "The accounts file was readable by other users; restricted it to its owner.";
 
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCCritical(authLogC).noquote() << "Failed to read the account list file:" << file.errorString();
+    // A regular file only, opened without blocking and read within the bound.
+    const auto read = FS::readDataFile(m_listFilePath, kMaxListFileSize);
+    if (!read && read.error().kind == FS::ReadFailure::Missing)
+        return true;
+    if (!read && read.error().kind == FS::ReadFailure::Unreadable) {
+        qCCritical(authLogC).noquote() << "Failed to read the account list file:" << read.error().message;
         moveAside(QStringLiteral("The account list file could not be read"));
         return false;
     }
-    // The size is asked of the open file and the read is bounded as well: a
-    // file that grows meanwhile or reports no size is not read whole.
-    const QByteArray bytes = file.size() > kMaxListFileSize ? QByteArray() : file.read(kMaxListFileSize + 1);
-    const bool tooLarge = file.size() > kMaxListFileSize || bytes.size() > kMaxListFileSize;
-    file.close();
-    if (tooLarge) {
+    if (!read) {
         // Never moved aside or saved over: it may well hold the accounts.
-        qCCritical(authLogC).noquote() << "The account list file is larger than"
-                                       << kMaxListFileSize / (1024 * 1024)
-                                       << "MiB; it was not read and will not be saved over.";
+        qCCritical(authLogC).noquote() << "The account list file was not read and will not be saved over:"
+                                       << read.error().message;
         m_saveBlocked = true;
+        KeptFiles::report({ info.absoluteFilePath(), {},
+                            tr("The accounts file was not read (%1). It was left as it is, and the accounts "
+                               "will not be saved until it is a regular file again.").arg(read.error().message) });
         return false;
     }
+    const QByteArray& bytes = *read;
 
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);

@@ -1,5 +1,6 @@
 #include "core/FileSystem.h"
 
+#include "core/DataFile.h"
 #include "core/DirListing.h"
 #include "core/AtomicSave.h"
 #include "core/Sandbox.h"
@@ -280,32 +281,12 @@ PathKind pathKind(const QString& path)
     return S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::Other;
 }
 
-std::expected<QByteArray, QString> read(const QString& path)
+std::expected<QByteArray, QString> read(const QString& path, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::unexpected(QStringLiteral("Unable to open ") + path + QStringLiteral(" for reading: ") +
-                               file.errorString());
-
-    const auto readError = [&] {
-        return std::unexpected(QStringLiteral("Error reading data from ") + path + QStringLiteral(": ") +
-                               file.errorString());
-    };
-
-    const qint64 size = file.size();
-    if (size == 0 || file.isSequential()) {
-        // Kernel pseudo-files and pipes report no size but still have content.
-        QByteArray data = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return readError();
-        return data;
-    }
-
-    QByteArray data(size, '\0');
-    const qint64 got = file.read(data.data(), size);
-    if (got != size)
-        return readError();
-    return data;
+    auto data = readDataFile(path, maxBytes);
+    if (!data)
+        return std::unexpected(data.error().message);
+    return std::move(*data);
 }
 
 std::expected<void, QString> makePath(const QDir& folder)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DataFile.h"
 #include "core/Filters.h"
 
 #include <QByteArray>
@@ -47,7 +48,9 @@ QString nearestExistingFolder(const QString& path);
 
 // Reading and atomic writing
 
-std::expected<QByteArray, QString> read(const QString& path);
+// A data file whole: a regular file only, never blocking, within maxBytes
+// (see readDataFile).
+std::expected<QByteArray, QString> read(const QString& path, qint64 maxBytes = kMaxDataFileSize);
 // At most limit + 1 bytes from the device, so a caller can tell one over its
 // limit; the buffer grows with what is read, never to the limit up front.
 QByteArray readAtMost(QIODevice& device, qint64 limit);

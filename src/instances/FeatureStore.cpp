@@ -3,6 +3,7 @@
 #include "core/AtomicSave.h"
 #include "core/FileParseCache.h"
 #include "core/FileSystem.h"
+#include "core/KeptFiles.h"
 #include "core/StaleTempFiles.h"
 #include "core/WorkerPool.h"
 
@@ -46,15 +47,15 @@ std::expected<QJsonObject, QString> FeatureStore::load(const QString& instanceRo
 {
     const QString path = filePath(instanceRoot);
     FS::removeStaleTempFiles(path);
-    QFile file(path);
-    if (!file.exists())
+    // A regular file only, never blocking, and no further than the bound.
+    const auto read = FS::readDataFile(path, maxFileSize);
+    if (!read && read.error().kind == FS::ReadFailure::Missing)
         return QJsonObject();
-    if (!file.open(QIODevice::ReadOnly))
-        return std::unexpected(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    // Read no further than the bound, whatever size the file claims.
-    const QByteArray bytes = file.size() > maxFileSize ? QByteArray() : FS::readAtMost(file, maxFileSize);
-    if (file.size() > maxFileSize || bytes.size() > maxFileSize)
+    if (!read && read.error().kind == FS::ReadFailure::TooLarge)
         return std::unexpected(QStringLiteral("%1 is too large: over %2 MiB").arg(path).arg(maxFileSize >> 20));
+    if (!read)
+        return std::unexpected(QStringLiteral("Cannot read %1").arg(read.error().message));
+    const QByteArray& bytes = *read;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
@@ -100,6 +101,9 @@ bool FeatureStore::keepAside(const QString& instanceRoot)
         return false;
     FileParseCacheBase::forgetFile(path);
     qWarning().noquote() << "Kept the unreadable feature store aside as" << aside;
+    KeptFiles::get()->add({ path, aside,
+                        QObject::tr("This instance's store of launch history and notes could not be read; it was "
+                                    "moved aside and a new one started.") });
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/DirListing.h"
 #include "core/FileSystem.h"
+#include "core/KeptFiles.h"
 #include "core/settings/INISettingsObject.h"
 #include "instances/InstanceServices.h"
 #include "instances/ListedInstance.h"
@@ -9,11 +10,16 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QFile>
 #include <QFileSystemWatcher>
+#include <QStringDecoder>
 #include <QMimeData>
 
 #include <algorithm>
 #include <map>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -73,6 +79,32 @@ QStringList InstanceList::canonicalRoots(const QStringList& paths, bool skipEmpt
 
 // Discovery and loading
 
+namespace {
+
+// The folders in root whose names are not valid UTF-8, with the bad bytes
+// shown as replacement characters.
+QStringList foldersNotNamedInUtf8(const QString& root)
+{
+    QStringList names;
+    DIR* folder = ::opendir(QFile::encodeName(root).constData());
+    if (!folder)
+        return names;
+    while (const dirent* entry = ::readdir(folder)) {
+        const QByteArray name(entry->d_name);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(name);
+        if (!decoder.hasError())
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(folder), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode))
+            names.append(text);
+    }
+    ::closedir(folder);
+    return names;
+}
+
+}  // namespace
+
 QStringList InstanceList::discoverInstances()
 {
     m_rootById.clear();
@@ -81,6 +113,12 @@ QStringList InstanceList::discoverInstances()
                        DirListing::IteratorFlag::ResolveSymlinks | DirListing::IteratorFlag::FollowDirSymlinks;
     for (const auto& root : m_instanceRoots) {
         qInfo() << "Discovering instances in" << root;
+        // Such a name does not come back from text to the same bytes, so the
+        // listing below cannot open it: tell rather than skip it unseen.
+        for (const QString& name : foldersNotNamedInUtf8(root))
+            KeptFiles::report({ FS::combinePath(root, name), {},
+                                tr("This folder in the instances folder has a name that is not valid UTF-8, so it "
+                                   "cannot be loaded as an instance. Rename it to load it.") });
         for (const QFileInfo& entry : DirListing(root, flags)) {
             if (!QFileInfo::exists(FS::combinePath(entry.absoluteFilePath(), "instance.cfg")))
                 continue;

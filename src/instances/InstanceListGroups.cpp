@@ -4,6 +4,8 @@
 
 #include "core/FileSystem.h"
 #include "core/Json.h"
+#include "core/KeptFiles.h"
+#include "core/StaleTempFiles.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -19,9 +21,11 @@ namespace {
 // next save does not silently replace what the user had.
 void setAside(const QString& path)
 {
-    const QString aside = path + ".broken-" + QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss-zzz");
-    if (QFile::rename(path, aside))
-        qWarning() << "Kept the unreadable instance group file as" << aside;
+    // Never through a copy, which would open a pipe or a device in its place.
+    if (const auto aside = FS::moveAside(path, QStringLiteral("broken")))
+        KeptFiles::report({ QFileInfo(path).absoluteFilePath(), *aside,
+                            QObject::tr("The instance groups file could not be read; it was moved aside and the "
+                                        "instances start without groups.") });
     else
         qCritical() << "Could not move the unreadable instance group file" << path << "aside";
 }
@@ -199,9 +203,12 @@ void InstanceList::loadGroupList()
         migrating = true;
     }
 
+    FS::removeStaleTempFiles(path);
     const auto bytes = FS::read(path);
     if (!bytes) {
         qCritical().noquote() << "Failed to read instance group file :" << bytes.error();
+        if (!migrating)
+            setAside(path);
         return;
     }
     const auto root = parseJsonObject(*bytes, "Document");
@@ -211,8 +218,14 @@ void InstanceList::loadGroupList()
             setAside(path);
         return;
     }
-    if (root->value("formatVersion").toVariant().toInt() != 1)
+    if (root->value("formatVersion").toVariant().toInt() != 1) {
+        // A newer version's file: kept whole, never saved over in this form.
+        qCritical() << "The instance group file has format version" << root->value("formatVersion").toVariant().toString()
+                    << "which this version does not read";
+        if (!migrating)
+            setAside(path);
         return;
+    }
     if (!root->value("groups").isObject()) {
         qWarning() << "Invalid group list JSON: 'groups' should be an object.";
         if (!migrating)

@@ -1,5 +1,7 @@
 #include "launch/Fabric12111.h"
 
+#include "core/DataFile.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,11 +36,11 @@ QString unsupportedComponentRefusal(const QString& uid)
 
 QString validateComponentFile(const QString& instanceRoot)
 {
-    QFile file(componentFilePath(instanceRoot));
-    if (!file.open(QIODevice::ReadOnly))
+    const auto bytes = FS::readDataFile(componentFilePath(instanceRoot));
+    if (!bytes)
         return QStringLiteral("Cannot read instance components.");
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return QStringLiteral("Invalid instance components.");
     const QJsonValue components = document.object().value(QStringLiteral("components"));
@@ -80,10 +82,10 @@ QString validateComponentFile(const QString& instanceRoot)
 
 QString readInstalledLoaderVersion(const QString& instanceRoot)
 {
-    QFile file(componentFilePath(instanceRoot));
-    if (!file.open(QIODevice::ReadOnly))
+    const auto bytes = FS::readDataFile(componentFilePath(instanceRoot));
+    if (!bytes)
         return {};
-    const QJsonArray components = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("components")).toArray();
+    const QJsonArray components = QJsonDocument::fromJson(*bytes).object().value(QStringLiteral("components")).toArray();
     for (const QJsonValue& value : components) {
         const QJsonObject element = value.toObject();
         if (element.value(QStringLiteral("uid")).toString() == loaderUid)

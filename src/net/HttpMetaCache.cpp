@@ -227,10 +227,11 @@ void HttpMetaCache::Load()
 {
     if (m_indexPath.isNull())
         return;
-    QFile file(m_indexPath);
-    if (!file.open(QIODevice::ReadOnly))
+    // A regular file only, never blocking, within the data file bound.
+    const auto bytes = FS::read(m_indexPath);
+    if (!bytes)
         return;
-    auto root = parseJsonObject(file.readAll(), QStringLiteral("HttpMetaCache"));
+    auto root = parseJsonObject(*bytes, QStringLiteral("HttpMetaCache"));
     if (!root) {
         qCritical() << root.error();
         return;

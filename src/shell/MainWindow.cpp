@@ -4,6 +4,7 @@
 #include "instances/InstanceList.h"
 #include "instances/InstanceServices.h"
 #include "appearance/Appearance.h"
+#include "shell/KeptFilesNotice.h"
 #include "shell/MainWindowAccounts.h"
 #include "shell/MainWindowCommands.h"
 #include "shell/MainWindowHome.h"
@@ -74,6 +75,7 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
     buildMainToolBarMenus();
     setUpWindowKeys();
 
+    new KeptFilesNotice(m_services.keptFiles, this);
     m_konami = new KonamiCode(this);
     connect(m_konami, &KonamiCode::triggered, this, &MainWindow::konamiTriggered);
     m_home->buildNewsBar();

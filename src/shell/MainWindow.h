@@ -21,6 +21,7 @@ class DownloadCenterOpener;
 class IconList;
 class InstanceList;
 class InstanceView;
+class KeptFiles;
 class KonamiCode;
 class LinkImport;
 class MainWindowAccounts;
@@ -99,6 +100,8 @@ public:
         Quorvale::FeatureStudioOpener* featureStudio = nullptr;
         // Skins and faces of the accounts.
         Quorvale::ShellServices* shell = nullptr;
+        // Files the loaders kept aside, told in a notice over the window; null: none told.
+        KeptFiles* keptFiles = nullptr;
 
     };
 

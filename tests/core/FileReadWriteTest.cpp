@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -254,6 +255,86 @@ private slots:
         const auto empty = FS::read(tmp.filePath("empty"));
         QVERIFY(empty);
         QVERIFY(empty->isEmpty());
+    }
+
+    // Only a regular file is read, within its bound, and nothing else in its
+    // place blocks or fills the memory.
+    void readDataFileKinds_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("failure");  // -1: read
+        QTest::newRow("regular file") << "file" << -1;
+        QTest::newRow("link to a regular file") << "link" << -1;
+        QTest::newRow("FIFO") << "fifo" << int(FS::ReadFailure::NotRegularFile);
+        QTest::newRow("link to a device") << "device" << int(FS::ReadFailure::NotRegularFile);
+        QTest::newRow("folder") << "folder" << int(FS::ReadFailure::NotRegularFile);
+        QTest::newRow("over the bound") << "large" << int(FS::ReadFailure::TooLarge);
+        QTest::newRow("missing") << "missing" << int(FS::ReadFailure::Missing);
+    }
+    void readDataFileKinds()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, failure);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("data.json");
+        const QString target = dir.filePath("target.json");
+        QVERIFY(TestFiles::write(target, "{}"));
+        if (kind == "file")
+            QVERIFY(TestFiles::write(path, "{}"));
+        else if (kind == "link")
+            QVERIFY(QFile::link(target, path));
+        else if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == "device")
+            QVERIFY(QFile::link("/dev/zero", path));
+        else if (kind == "folder")
+            QVERIFY(QDir().mkdir(path));
+        else if (kind == "large")
+            QVERIFY(TestFiles::write(path, QByteArray(17, 'x')));
+        const auto read = FS::readDataFile(path, 16);
+        if (failure < 0) {
+            QVERIFY(read);
+            QCOMPARE(*read, QByteArray("{}"));
+        } else {
+            QVERIFY(!read);
+            QCOMPARE(int(read.error().kind), failure);
+            QVERIFY2(read.error().message.contains(path), qPrintable(read.error().message));
+        }
+    }
+
+    // A mode is changed by the file's own descriptor, never through a link.
+    void restrictToOwner_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("outcome");  // "changed", "unchanged" or "refused"
+        QTest::addColumn<int>("targetModeAfter");
+        QTest::newRow("readable by others") << "file" << 0644 << "changed" << 0600;
+        QTest::newRow("already private") << "file" << 0600 << "unchanged" << 0600;
+        QTest::newRow("link to an open file") << "link" << 0644 << "refused" << 0644;
+        QTest::newRow("link to a private file") << "link" << 0600 << "unchanged" << 0600;
+        QTest::newRow("FIFO") << "fifo" << 0644 << "refused" << 0644;
+    }
+    void restrictToOwner()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, mode);
+        QFETCH(QString, outcome);
+        QFETCH(int, targetModeAfter);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("accounts.json");
+        const QString target = kind == "link" ? dir.filePath("elsewhere.json") : path;
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+        else
+            QVERIFY(TestFiles::write(target, "{}", mode_t(mode)));
+        if (kind == "link")
+            QVERIFY(QFile::link(target, path));
+        const auto restricted = FS::restrictToOwner(path);
+        QCOMPARE(restricted ? (*restricted ? "changed" : "unchanged") : "refused", outcome);
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), targetModeAfter);
     }
 
     void readPseudoFile()

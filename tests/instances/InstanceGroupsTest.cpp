@@ -159,8 +159,9 @@ private slots:
         QTest::newRow("numeric version")
             << QByteArray(R"({"formatVersion": 1, "groups": {"G": {"instances": ["one"]}}})") << "G"
             << QStringList{ "G" } << false;
+        // A newer version's file is kept whole, not saved over in the old form.
         QTest::newRow("version 2") << QByteArray(R"({"formatVersion": "2", "groups": {"G": {"instances": ["one"]}}})")
-                                   << "" << QStringList{} << false;
+                                   << "" << QStringList{} << true;
         QTest::newRow("bad entries skipped")
             << QByteArray(R"({"formatVersion": "1", "groups": {"": {"instances": ["two"]}, "A": 5,
                               "B": {"instances": "one"}, "C": {"instances": ["one"]}}})")

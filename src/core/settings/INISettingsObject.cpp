@@ -1,5 +1,10 @@
 #include "core/settings/INISettingsObject.h"
 
+#include "core/DataFile.h"
+#include "core/KeptFiles.h"
+#include "core/StaleLocks.h"
+#include "core/StaleTempFiles.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -8,11 +13,17 @@
 
 namespace {
 constexpr QFileDevice::Permissions ownerReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The player is told full paths; the settings may name a file in the data folder.
+QString absolute(const QString& path)
+{
+    return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
+}
 }
 
 INISettingsObject::INISettingsObject(const QString& path, QObject* parent) : SettingsObject(parent), m_filePath(path)
 {
-    m_ini.loadFile(m_filePath);
+    loadFromFile();
 }
 
 INISettingsObject::INISettingsObject(const QStringList& paths, QObject* parent) : SettingsObject(parent)
@@ -26,7 +37,41 @@ INISettingsObject::INISettingsObject(const QStringList& paths, QObject* parent) 
         break;
     }
     m_filePath = preferred;
-    m_ini.loadFile(m_filePath);
+    loadFromFile();
+}
+
+bool INISettingsObject::loadFromFile()
+{
+    // What killed saves left: their temporary files and their locks, which
+    // would otherwise hold every later save (and the start) forever.
+    FS::removeStaleTempFiles(m_filePath);
+    FS::removeStaleLocks(m_filePath);
+    const bool loaded = m_ini.loadFile(m_filePath);
+    const IniFileMap::Problem problem = m_ini.lastLoadProblem();
+    if (problem.kind == IniFileMap::LoadProblem::BadLines) {
+        // The next save writes what could be read; the file as it was stays beside it.
+        const auto copy = FS::keepCopy(m_filePath, QStringLiteral("damaged"));
+        KeptFiles::report({ absolute(m_filePath), absolute(copy.value_or(QString())),
+                            copy ? tr("Some lines of this settings file could not be read; the other settings were kept, "
+                                      "and the file as it was is kept beside it.")
+                                 : tr("Some lines of this settings file could not be read, and no copy of it could be "
+                                      "kept: %1").arg(copy.error()) });
+        // Written once clean, so the next start does not find the bad lines again.
+        if (copy)
+            saveUnlessSuspended();
+    } else if (problem.kind == IniFileMap::LoadProblem::Unreadable ||
+               (problem.kind == IniFileMap::LoadProblem::NotRegularFile && !QFileInfo(m_filePath).isDir())) {
+        // Moved out of the way (a link as itself), so the next save writes a
+        // new file: never over one it could not read, never through a link
+        // into a device.
+        const auto moved = FS::moveAside(m_filePath, QStringLiteral("unreadable"));
+        KeptFiles::report({ absolute(m_filePath), absolute(moved.value_or(QString())),
+                            moved ? tr("This settings file could not be read (%1); it was moved aside and the "
+                                       "settings start from their defaults.").arg(problem.detail)
+                                  : tr("This settings file could not be read (%1) nor moved aside: %2")
+                                        .arg(problem.detail, moved.error()) });
+    }
+    return loaded;
 }
 
 INISettingsObject::~INISettingsObject()
@@ -68,9 +113,17 @@ bool INISettingsObject::restrictFile() const
             return false;
         file.close();
     }
-    if (file.permissions() == ownerReadWrite)
-        return true;
-    return file.setPermissions(ownerReadWrite);
+    // By the opened file itself: a link is never followed to another file's mode.
+    const auto restricted = FS::restrictToOwner(m_filePath);
+    if (!restricted) {
+        qWarning().noquote() << "Not saving the private settings:" << restricted.error();
+        KeptFiles::report({ absolute(m_filePath), {},
+                            tr("This file holds private settings but is not a private regular file (%1). The "
+                               "settings are not saved to it until only its owner can read the file it leads to.")
+                                .arg(restricted.error()) });
+        return false;
+    }
+    return true;
 }
 
 bool INISettingsObject::save()
@@ -172,7 +225,7 @@ QVariant INISettingsObject::retrieveValue(const Setting& setting)
 
 bool INISettingsObject::reload()
 {
-    if (!m_ini.loadFile(m_filePath))
+    if (!loadFromFile())
         return false;
     const bool suspended = m_suspendSave;
     const bool held = m_doSave;

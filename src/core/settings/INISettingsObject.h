@@ -53,6 +53,8 @@ protected:
     bool saveUnlessSuspended();
 
 private:
+    // Loads the file; one that cannot be read whole is kept and told about.
+    bool loadFromFile();
     bool save();
     bool restrictFile() const;
 

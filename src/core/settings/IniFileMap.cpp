@@ -1,6 +1,7 @@
 #include "core/settings/IniFileMap.h"
 
 #include "core/AtomicSave.h"
+#include "core/DataFile.h"
 #include "core/Json.h"
 
 #include <QDebug>
@@ -226,14 +227,17 @@ bool IniFileMap::saveFile(const QString& path)
 
 bool IniFileMap::loadFile(const QString& path)
 {
-    QFile raw(path);
-    if (!raw.open(QIODevice::ReadOnly)) {
-        if (raw.exists())
-            qCritical() << "An access error occurred while loading INI file" << path;
+    m_problem = {};
+    const auto read = FS::readDataFile(path, kMaxIniFileSize);
+    if (!read) {
+        if (read.error().kind == FS::ReadFailure::Missing)
+            return false;
+        qCritical().noquote() << "An access error occurred while loading INI file:" << read.error().message;
+        const bool notAFile = read.error().kind == FS::ReadFailure::NotRegularFile;
+        m_problem = { notAFile ? LoadProblem::NotRegularFile : LoadProblem::Unreadable, read.error().message };
         return false;
     }
-    const QByteArray data = raw.readAll();
-    raw.close();
+    const QByteArray& data = *read;
     if (!needsIniReader(data)) {
         loadLines(data);
         return true;
@@ -250,6 +254,7 @@ bool IniFileMap::loadFile(const QString& path)
         }
     }
 
+    // Opened only once the path is known to be a regular file within bounds.
     QSettings file(path, QSettings::IniFormat);
     file.setFallbacksEnabled(false);
 
@@ -258,10 +263,15 @@ bool IniFileMap::loadFile(const QString& path)
             break;
         case QSettings::AccessError:
             qCritical() << "An access error occurred while loading INI file" << path;
+            m_problem = { LoadProblem::Unreadable, QStringLiteral("the file could not be read") };
             return false;
         case QSettings::FormatError:
+            // A bad line (a section header without its "]", a line without
+            // "=") spoils only itself: the reader still gives every other
+            // line, which are the player's settings.
             qCritical() << "A format error occurred while loading INI file" << path << "(is the file malformed or corrupted?)";
-            return false;
+            m_problem = { LoadProblem::BadLines, QStringLiteral("some lines could not be read") };
+            break;
     }
 
     const QVariant version = file.value(versionKey);

@@ -13,6 +13,11 @@ class IniFileMap : public QMap<QString, QVariant> {
 public:
     IniFileMap() = default;
 
+    // The most an INI file the program reads may hold.
+    static constexpr qint64 kMaxIniFileSize = qint64(16) << 20;
+
+    // False when the file is missing or cannot be read at all: anything but a
+    // regular file within the bound is refused without blocking.
     bool loadFile(const QString& path);
     // For key=value texts held in memory (version property files and the like).
     bool loadBytes(const QByteArray& data);
@@ -28,6 +33,18 @@ public:
     // whose type changed; other values come back unchanged.
     static QVariant convertLegacyValue(const QString& key, const QVariant& value);
 
+    // What was wrong with the file the last loadFile read, beyond its absence:
+    // a file that could not be read, something else in its place (a pipe, a
+    // device, a folder), or lines the reader passed over.
+    enum class LoadProblem { None, Unreadable, NotRegularFile, BadLines };
+    struct Problem {
+        LoadProblem kind = LoadProblem::None;
+        QString detail;
+    };
+    Problem lastLoadProblem() const { return m_problem; }
+
 private:
     void loadLines(const QByteArray& data);
+
+    Problem m_problem;
 };

@@ -1,5 +1,6 @@
 #include "ui/news/NewsChecker.h"
 
+#include "core/DataFile.h"
 #include "net/Environment.h"
 #include "net/Request.h"
 
@@ -68,9 +69,11 @@ void NewsChecker::rssDownloadFinished()
     m_newsNetJob.reset();
 
     QDomDocument doc;
-    QFile feed(m_entry ? m_entry->getFullPath() : QString());
-    if (feed.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        const QByteArray bytes = feed.read(maxFeedSize + 1);
+    // A regular file only, opened without blocking, within the bound.
+    const auto read = FS::readDataFile(m_entry ? m_entry->getFullPath() : QString(), maxFeedSize);
+    if (read || read.error().kind == FS::ReadFailure::TooLarge) {
+        // One byte over the bound is how the check below knows a larger feed.
+        const QByteArray bytes = read ? *read : QByteArray(maxFeedSize + 1, ' ');
         int line = 0;
         int column = 0;
         QString error = refuseFeed(bytes, &line, &column);

@@ -23,15 +23,11 @@ QHash<QString, CachedFeatures>& cache()
 
 QJsonObject readFeatures(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A regular file only, opened without blocking, within the bound.
+    const auto bytes = FS::readDataFile(path, Quorvale::cachedFeaturesMaxSize);
+    if (!bytes)
         return {};
-    // Read one byte past the bound so that a larger file is recognised even
-    // when its size changes under us.
-    const QByteArray bytes = FS::readAtMost(file, Quorvale::cachedFeaturesMaxSize);
-    if (bytes.size() > Quorvale::cachedFeaturesMaxSize)
-        return {};
-    return QJsonDocument::fromJson(bytes).object();
+    return QJsonDocument::fromJson(*bytes).object();
 }
 
 // The file's modification time in nanoseconds, 0 when it is missing. Read

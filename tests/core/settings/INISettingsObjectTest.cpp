@@ -385,7 +385,10 @@ private slots:
         settings->setSaveRetryIntervalForTests(triedAgain == "after the wait" ? 20 : 3600 * 1000);
         auto token = settings->registerSetting("Token", "");
 
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Could not save the INI file .* \\(a folder has its name\\)$"));
+        // A private file's mode is set only on a regular file, so there the
+        // save stops before writing.
+        if (!ownerOnly)
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Could not save the INI file .* \\(a folder has its name\\)$"));
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Could not save the settings to .*settings\\d+\\.cfg.*trying again"));
         token->set("kept");
         QVERIFY(settings->isSaveRetryPending());

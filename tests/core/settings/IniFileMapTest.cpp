@@ -115,14 +115,24 @@ private slots:
         QCOMPARE(store.value("ConfigVersion"), QVariant("1.3"));
     }
 
-    void malformedFileLeavesStoreAlone()
+    // A bad line spoils only itself: the other lines are the player's settings.
+    void malformedLineKeepsTheOthers_data()
     {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("header without its bracket") << QByteArray("[General\nConfigVersion=1.3\nA=1\n");
+        QTest::newRow("header typo at the end") << QByteArray("[General]\nConfigVersion=1.3\nA=1\n[broken\n");
+    }
+    void malformedLineKeepsTheOthers()
+    {
+        QFETCH(QByteArray, text);
         IniFileMap store;
         store.insert("Kept", 1);
         QTest::ignoreMessage(QtCriticalMsg,
                              QRegularExpression("^A format error occurred while loading INI file .*\\(is the file malformed or corrupted\\?\\)$"));
-        QVERIFY(!store.loadFile(writeText("[General\nA=1\n")));
-        QCOMPARE(store.keys(), QStringList{ "Kept" });
+        QVERIFY(store.loadFile(writeText(text)));
+        QCOMPARE(store.value("Kept"), QVariant(1));
+        QCOMPARE(store.value("A"), QVariant("1"));
+        QCOMPARE(store.lastLoadProblem().kind, IniFileMap::LoadProblem::BadLines);
     }
 
     void loadingNeverRemovesKeys()

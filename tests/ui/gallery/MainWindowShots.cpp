@@ -3,6 +3,8 @@
 #include "core/settings/INISettingsObject.h"
 #include "auth/AccountList.h"
 #include "auth/MinecraftAccount.h"
+#include "core/KeptFiles.h"
+#include "shell/KeptFilesNotice.h"
 #include "game/GameInstanceFactory.h"
 #include "instances/IconList.h"
 #include "instances/InstanceList.h"
@@ -28,6 +30,7 @@
 #include <QSettings>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMessageBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
@@ -134,6 +137,23 @@ QWidget* mainWindow(bool withInstances, int page, bool running = false)
             selected->setRunning(true);
     }
     return window;
+}
+
+// The notice of files kept aside, as the window opens it over itself.
+QWidget* keptFilesNotice()
+{
+    const QList<KeptFile> files{
+        { QStringLiteral("/home/player/.local/share/QuorvaleLauncher/accounts.json"),
+          QStringLiteral("/home/player/.local/share/QuorvaleLauncher/accounts-old.json"),
+          QStringLiteral("The accounts file could not be used (The account list file is not valid JSON). It was moved "
+                         "aside and the account list starts empty: add your accounts again, or put the kept file back "
+                         "with a version of the program that reads it.") },
+        { QStringLiteral("/home/player/.local/share/QuorvaleLauncher/instances/survival/instance.cfg"),
+          QStringLiteral("/home/player/.local/share/QuorvaleLauncher/instances/survival/instance.cfg.damaged-20261228-141500"),
+          QStringLiteral("Some lines of this settings file could not be read; the other settings were kept, and the "
+                         "file as it was is kept beside it.") },
+    };
+    return KeptFilesNotice::makeBox(files, nullptr);
 }
 
 // Menus drawn in place, side by side, with the window's own actions.
@@ -296,6 +316,7 @@ const Gallery::AreaRegistrar area("main-window", [] {
         { "library-context-menu", [](ThemeManager&) -> QWidget* { return mainWindow(true, 5); },
           { contextMenu("library-context-menu") } },
         { "home-running", [](ThemeManager&) -> QWidget* { return mainWindow(true, 0, true); } },
+        { "kept-files-notice", [](ThemeManager&) -> QWidget* { return keptFilesNotice(); } },
         { "window-empty", [](ThemeManager&) -> QWidget* { return mainWindow(false, 0); },
           { onPage("home-empty", 0), onPage("empty-library", 5), onPage("hub-discover-no-key", 1) } },
         { "navigation-grid", [](ThemeManager&) -> QWidget* { return navigationGrid(); } },

@@ -28,6 +28,7 @@
 #include "shell/ShellServices.h"
 #include "FakeShellServices.h"
 #include "auth/AccountList.h"
+#include "core/KeptFiles.h"
 #include "auth/MinecraftAccount.h"
 #include "game/GameInstanceFactory.h"
 #include "ui/dialogs/DownloadCenterOpener.h"
@@ -272,6 +273,61 @@ private slots:
     void initTestCase()
     {
         qputenv("XDG_DATA_HOME", m_home.filePath("share").toUtf8());
+    }
+
+    // A damaged accounts file is moved aside by the account list; the window
+    // names it and where it went, not only "SELECT ACCOUNT", once it shows.
+    // Notices that come later are told too.
+    void keptFilesAreTold()
+    {
+        KeptFiles kept;
+        KeptFiles::Scoped keptScope(&kept);
+        QTemporaryDir data;
+        const QString accountsPath = data.filePath("accounts.json");
+        QFile damaged(accountsPath);
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("{\"formatVersion\": 3, \"accounts\": [");
+        damaged.close();
+        AccountList accounts;
+        accounts.setListFilePath(accountsPath, true);
+        QVERIFY(!accounts.loadList());
+
+        DialogAnswers answers;
+        answers.answers["Files kept aside"] = QMessageBox::Ok;
+        Fixture fixture;
+        fixture.library.add("a", "Alpha");
+        fixture.handOver = [&kept](MainWindow::Services& services) { services.keptFiles = &kept; };
+        MainWindow* window = fixture.open();
+        QCoreApplication::processEvents();
+        QVERIFY(answers.seen.isEmpty());  // not before the window is on screen
+        window->show();
+        QTRY_COMPARE(answers.seen.size(), 1);
+        QCOMPARE(answers.seen[0].title, QStringLiteral("Files kept aside"));
+        QCOMPARE(answers.seen[0].format, Qt::PlainText);
+        auto* box = window->findChild<QMessageBox*>("keptFilesNotice");
+        const QString told = box ? box->informativeText() : QString();
+        QVERIFY2(told.contains(accountsPath), qPrintable(told));
+        for (const QLabel* label : box->findChildren<QLabel*>())
+            QVERIFY(label->text().isEmpty() || label->textFormat() == Qt::PlainText);
+        QVERIFY2(told.contains(data.filePath("accounts-old.json")), qPrintable(told));
+        QVERIFY(QFileInfo::exists(data.filePath("accounts-old.json")));
+
+        QTRY_VERIFY(!window->findChild<QMessageBox*>("keptFilesNotice"));
+        KeptFiles::report({ data.filePath("instgroups.json"), data.filePath("instgroups.json.broken-1"), "Unreadable." });
+        QTRY_COMPARE(answers.seen.size(), 2);
+    }
+
+    void noKeptFilesNoNotice()
+    {
+        KeptFiles kept;
+        DialogAnswers answers;
+        Fixture fixture;
+        fixture.handOver = [&kept](MainWindow::Services& services) { services.keptFiles = &kept; };
+        MainWindow* window = fixture.open();
+        window->show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!window->findChild<QMessageBox*>("keptFilesNotice"));
     }
 
     void shellStartsOnHome()

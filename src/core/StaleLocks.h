@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace FS {
+
+// Removes the lock files a killed save of savePath left: "<file name>.lock",
+// as the INI writer takes it, and the ".rmlock" files its stale-lock removal
+// leaves, chained one after another up to the longest name the system allows
+// (such a chain stops every later lock, so every save, and a start that
+// saves, waits forever). A lock is stale as the lock file itself judges it:
+// unreadable, held by a process of this machine that no longer runs (or runs
+// another program), or older than the 30 s a lock is kept at most. Locks held
+// by a live process are left. Gives the number removed.
+int removeStaleLocks(const QString& savePath);
+
+}  // namespace FS
