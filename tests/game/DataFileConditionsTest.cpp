@@ -9,6 +9,7 @@
 #include "core/settings/IniFileMap.h"
 #include "instances/FeatureStore.h"
 #include "instances/InstanceList.h"
+#include "support/FullDisk.h"
 #include "support/HangGuard.h"
 
 #include <QDirIterator>
@@ -16,6 +17,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,7 +30,7 @@ using namespace game_fixtures;
 namespace {
 
 enum class DataFile { InstanceConfig, LauncherConfig, Accounts, Groups, Components, Features };
-enum class Condition { Fifo, LinkToDevZero, LinkOutside, TypoLine, Truncated, Empty, NewerFormat };
+enum class Condition { Fifo, LinkToDevZero, LinkOutside, TypoLine, Truncated, Empty, NewerFormat, FullDisk };
 
 const QString kMarker = QStringLiteral("Marker");
 
@@ -119,6 +122,7 @@ bool mustBeTold(DataFile file, Condition condition)
         case Condition::NewerFormat:
             return file == DataFile::Accounts || file == DataFile::Groups || file == DataFile::Components;
         case Condition::LinkOutside:
+        case Condition::FullDisk:
             return false;
     }
     return false;
@@ -191,8 +195,14 @@ class DataFileConditionsTest : public QObject {
     // Runs the program's own loader of the file, then, where save is set,
     // the change the program makes next, which is when a loader that took
     // defaults for the player's values would write them over the file.
-    Loaded load(DataFile file, bool save)
+    Loaded load(DataFile file, bool save, bool fullDisk = false)
     {
+        // The disk fills between the load and the save.
+        std::optional<FullDisk> full;
+        const auto fill = [&] {
+            if (fullDisk)
+                full.emplace(0);
+        };
         const QString path = dataPath(relativePath(file));
         const QString folder = dataPath("instances/inst");
         Loaded loaded;
@@ -201,7 +211,7 @@ class DataFileConditionsTest : public QObject {
                 auto global = globalSettings();
                 auto instance = makeInstance(global.get(), folder);
                 loaded.marker = instance->name();
-                if (save)
+                if (save && (fill(), true))
                     instance->setNotes("changed");
                 break;
             }
@@ -212,7 +222,7 @@ class DataFileConditionsTest : public QObject {
                 auto java = settings.registerSetting("JavaPath", "java");
                 auto theme = settings.registerSetting("ApplicationTheme", "system");
                 loaded.marker = java->get().toString() == "java" ? QString() : java->get().toString();
-                if (save)
+                if (save && (fill(), true))
                     theme->set("light");
                 break;
             }
@@ -221,7 +231,7 @@ class DataFileConditionsTest : public QObject {
                 list.setListFilePath(path, true);
                 list.loadList();
                 loaded.marker = list.count() > 0 ? list.at(0)->profileName() : QString();
-                if (save) {
+                if (save && (fill(), true)) {
                     list.addAccount(MinecraftAccount::createOffline("Second"));
                     list.saveList();
                 }
@@ -233,7 +243,7 @@ class DataFileConditionsTest : public QObject {
                 list.setGroupFilePathForTests(path);
                 list.loadList();
                 loaded.marker = list.getInstanceGroup("inst");
-                if (save)
+                if (save && (fill(), true))
                     list.setInstanceGroup("inst", "After");
                 break;
             }
@@ -243,13 +253,19 @@ class DataFileConditionsTest : public QObject {
                 const auto result = instance->getPackProfile()->load();
                 loaded.error = result ? QString() : result.error();
                 loaded.marker = instance->getPackProfile()->rowCount() == 1 ? kMarker : QString();
+                if (save && fullDisk) {
+                    fill();
+                    // A change to the list, saved at once.
+                    instance->getPackProfile()->setComponentVersion("org.marker", "2", true);
+                    instance->getPackProfile()->saveNow();
+                }
                 break;
             }
             case DataFile::Features: {
                 const auto store = FeatureStore::load(folder);
                 loaded.error = store ? QString() : store.error();
                 loaded.marker = store.value_or(QJsonObject()).value("notes").toString();
-                if (save) {
+                if (save && (fill(), true)) {
                     // As the program's writers do: the store read again, one entry changed.
                     QJsonObject changed = FeatureStore::read(folder);
                     changed.insert("favorite", true);
@@ -307,7 +323,7 @@ private slots:
             { Condition::Fifo, "FIFO" },          { Condition::LinkToDevZero, "link to /dev/zero" },
             { Condition::LinkOutside, "link outside" }, { Condition::TypoLine, "typo line" },
             { Condition::Truncated, "truncated" }, { Condition::Empty, "empty" },
-            { Condition::NewerFormat, "newer format" },
+            { Condition::NewerFormat, "newer format" }, { Condition::FullDisk, "full disk" },
         };
         for (const auto& [file, fileName] : files)
             for (const auto& [condition, conditionName] : conditions)
@@ -345,7 +361,7 @@ private slots:
                              condition != Condition::LinkOutside;
 
         Loaded loaded;
-        const bool ended = HangGuard::ends([&] { loaded = load(file, regular); },
+        const bool ended = HangGuard::ends([&] { loaded = load(file, regular, condition == Condition::FullDisk); },
                                            condition == Condition::Fifo ? path : QString());
         QVERIFY2(ended, "the loader hung on the file");
 
@@ -362,7 +378,13 @@ private slots:
             QCOMPARE(modeOf(outside) & 0777, mode_t(0644));
             QCOMPARE(loaded.marker, kMarker);
         }
-        if (regular && isIni(file)) {
+        // Read as bytes: QSettings would give back its own unsaved values.
+        const QByteArray now = condition == Condition::FullDisk ? TestFiles::read(path) : QByteArray();
+        if (condition == Condition::FullDisk)
+            QVERIFY2(someFileHolds(dataPath(), bytes) ||
+                         (isIni(file) && now.contains("Marker") && !now.contains(file == DataFile::InstanceConfig ? "changed" : "light")),
+                     "a failed save lost the file");
+        else if (regular && isIni(file)) {
             // Rewritten as the program writes it, with every value it held.
             QVERIFY2(iniValuesKept(bytes, path, changedKey(file)), "a setting of the file is gone");
         }
@@ -371,7 +393,7 @@ private slots:
         if (regular && told)
             QVERIFY2(someFileHolds(dataPath(), bytes), "the file as the player had it is gone");
         if (regular && !told && !isIni(file))
-            QVERIFY(TestFiles::read(path).contains(kMarker.toUtf8()));
+            QVERIFY(TestFiles::read(path).contains(file == DataFile::Components ? "org.marker" : "Marker"));
         if (isIni(file) && (condition == Condition::TypoLine || condition == Condition::NewerFormat))
             QCOMPARE(loaded.marker, kMarker);
 
