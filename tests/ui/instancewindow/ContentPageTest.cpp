@@ -380,6 +380,27 @@ private slots:
         QTRY_VERIFY(!m_page->findChild<QMessageBox*>("quorvaleInstallRefused"));
     }
 
+    // A link dragged from a browser onto the list is refused in words, not taken and dropped.
+    void webLinkDropIsRefusedInWords()
+    {
+        makeFolder({ "a" });
+        m_page->show();
+        QMimeData mime;
+        mime.setUrls({ QUrl("https://example.org/mods/sodium.jar?token=secret") });
+        QWidget* target = view()->viewport();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        QTRY_VERIFY(m_page->findChild<QMessageBox*>("quorvaleInstallRefused"));
+        auto* box = m_page->findChild<QMessageBox*>("quorvaleInstallRefused");
+        QCOMPARE(box->text(), QString("1 file(s) could not be added:"));
+        QVERIFY2(box->informativeText().startsWith("https://example.org/mods/sodium.jar: not a file on this computer"),
+                 qPrintable(box->informativeText()));
+        QVERIFY(!box->informativeText().contains("secret"));
+        box->button(QMessageBox::Ok)->click();
+    }
+
     void noMatchAndBack()
     {
         makeFolder({ "alpha", "beta" });

@@ -342,6 +342,7 @@ void ExternalResourcesPage::buildWorkspace()
     emptyLayout->addStretch();
     ui->results->addWidget(ui->emptyState);
     ContentDrops::acceptDrops(ui->emptyState, m_model);
+    ContentDrops::acceptDrops(ui->treeView->viewport(), m_model);
     connect(m_model, &ResourceFolderModel::installRefused, this,
             [this](const QStringList& refusals) { ContentDrops::showRefusals(this, refusals); });
 
