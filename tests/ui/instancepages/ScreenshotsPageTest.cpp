@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QAccessible>
 #include <QTest>
 #include <QUrl>
 
@@ -123,6 +124,30 @@ private slots:
         QCOMPARE(enabledActions(), QStringList{ "actionView_Folder" });
         QCOMPARE(m_page->objectName(), QStringLiteral("ScreenshotsPage"));
         QVERIFY(m_page->apply());
+    }
+
+    // A screen reader finds every picture as an item named by it, and which are selected.
+    void everyPictureIsAnAccessibleItem()
+    {
+        openPage({ "a.png", "b.png", "c.png" });
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view());
+        QVERIFY(list);
+        QCOMPARE(list->childCount(), 3);
+        QStringList names;
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface* item = list->child(i);
+            QVERIFY(item);
+            QCOMPARE(item->role(), QAccessible::ListItem);
+            QCOMPARE(list->indexOfChild(item), i);
+            QCOMPARE(item->parent()->object(), view());
+            names << item->text(QAccessible::Name);
+        }
+        names.sort();
+        QCOMPARE(names, (QStringList{ "a", "b", "c" }));
+        view()->selectionModel()->select(view()->model()->index(2, 0, view()->rootIndex()), QItemSelectionModel::Select);
+        QVERIFY(list->child(2)->state().selected);
+        QVERIFY(!list->child(0)->state().selected);
+        QCOMPARE(list->child(2)->text(QAccessible::Name), view()->model()->index(2, 0, view()->rootIndex()).data().toString());
     }
 
     void actionStates_data()

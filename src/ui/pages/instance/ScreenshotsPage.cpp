@@ -16,6 +16,7 @@
 #include "ui/pages/instance/screenshots/CenteredEditingDelegate.h"
 #include "ui/pages/instance/screenshots/FilterModel.h"
 #include "ui/pages/instance/screenshots/NewestFirstModel.h"
+#include "ui/pages/instance/screenshots/AccessibleScreenshotList.h"
 #include "ui/pages/instance/screenshots/ScreenshotsFSModel.h"
 #include "ui/widgets/WideBar.h"
 
@@ -119,6 +120,10 @@ void ScreenshotsPage::setupUi()
     ui->horizontalLayout->setContentsMargins(0, 0, 0, 0);
     ui->listView = new QListView(ui->centralwidget);
     ui->listView->setObjectName(QStringLiteral("listView"));
+    // Read by the pictures it shows, one item each: marked before anything
+    // asks about it, since its first reader's answer is kept.
+    AccessibleScreenshotList::install();
+    AccessibleScreenshotList::mark(ui->listView);
     ui->listView->setAccessibleName(QCoreApplication::translate("ScreenshotsPage", "Screenshots"));
     ui->listView->setProperty("showDropIndicator", QVariant(false));
     ui->listView->setSelectionMode(QAbstractItemView::ExtendedSelection);
