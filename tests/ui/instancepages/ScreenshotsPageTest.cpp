@@ -10,6 +10,7 @@
 #include "ui/pages/instance/screenshots/FilterModel.h"
 #include "ui/pages/instance/screenshots/ScreenshotsFSModel.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QAccessible>
 #include <QTest>
+#include <QToolBar>
 #include <QUrl>
 
 using Response = TestHttpServer::Response;
@@ -148,6 +150,29 @@ private slots:
         QVERIFY(list->child(2)->state().selected);
         QVERIFY(!list->child(0)->state().selected);
         QCOMPARE(list->child(2)->text(QAccessible::Name), view()->model()->index(2, 0, view()->rootIndex()).data().toString());
+    }
+
+    // At the page's smallest, every action of its bar is in view, none behind the overflow arrow.
+    void smallestPageShowsEveryAction()
+    {
+        openPage({ "a.png" });
+        // Buttons as tall as a theme makes them.
+        m_page->setStyleSheet("QToolButton, QPushButton { min-height: 44px; }");
+        m_page->resize(m_page->minimumSizeHint());
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        auto* bar = m_page->findChild<QToolBar*>("toolBar");
+        QVERIFY(bar);
+        QTRY_COMPARE(bar->height(), m_page->height());
+        for (const char* name : { "actionUpload", "actionCopy_Image", "actionCopy_File_s", "actionDelete", "actionRename",
+                                  "actionView_Folder" }) {
+            QWidget* button = nullptr;
+            for (QAbstractButton* shown : bar->findChildren<QAbstractButton*>()) {
+                if (!action(name)->text().isEmpty() && shown->text() == action(name)->text())
+                    button = shown;
+            }
+            QVERIFY2(button && button->isVisible(), name);
+            QVERIFY2(bar->rect().contains(button->geometry()), name);
+        }
     }
 
     void actionStates_data()

@@ -33,6 +33,8 @@
 #include <QStyle>
 #include <QUrl>
 
+#include <algorithm>
+
 #include <optional>
 
 namespace {
@@ -87,6 +89,15 @@ ScreenshotsPage::ScreenshotsPage(QString folder, Services services, QWidget* par
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QListView::customContextMenuRequested, this, &ScreenshotsPage::showContextMenu);
     connect(view, &QListView::activated, this, &ScreenshotsPage::onItemActivated);
+}
+
+QSize ScreenshotsPage::minimumSizeHint() const
+{
+    // As tall as the bar beside the grid, so no action hides behind its
+    // overflow arrow; asked each time, as the theme sizes the buttons.
+    QSize size = QMainWindow::minimumSizeHint();
+    size.setHeight(std::max(size.height(), ui->toolBar->sizeHint().height()));
+    return size;
 }
 
 ScreenshotsPage::~ScreenshotsPage()
