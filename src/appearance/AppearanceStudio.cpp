@@ -1,6 +1,7 @@
 #include "appearance/AppearanceStudio.h"
 
 #include "appearance/Appearance.h"
+#include "appearance/ContentWidth.h"
 #include "appearance/HeightForWidth.h"
 #include "appearance/StudioChoosers.h"
 #include "core/AtomicSave.h"
@@ -139,6 +140,8 @@ AppearanceStudio::AppearanceStudio(Services services, QWidget* parent) : QDialog
     loadSliders();
 
     scroll->setWidget(content);
+    // Never narrower than its rows, and tall enough to edit a few at a time.
+    keepContentWidth(scroll, 5 * (m_name->sizeHint().height() + form->spacing()));
     layout->addWidget(scroll, 1);
 
     auto* fileRow = new QHBoxLayout;

@@ -47,6 +47,7 @@ QPushButton, QToolButton { background:@control; color:@text; border:1px solid @b
 QPushButton:flat { padding:6px; }
 QPushButton:hover, QToolButton:hover { background:@hover; border-color:@accent; }
 QPushButton:pressed, QToolButton:pressed { background:@selected; }
+QFrame#quorvaleHubHeader QPushButton:checked { background:@selected; border-color:@accent; }
 QPushButton:disabled, QToolButton:disabled { background:@surface; color:@muted; border-color:@border; }
 QPushButton#quorvaleHeroPlay, QToolButton#quorvalePlayButton, QPushButton[primary="true"] { background:@button; color:@buttonText; border:1px solid @button; font-weight:800; }
 QPushButton#quorvaleHeroPlay:hover, QToolButton#quorvalePlayButton:hover, QPushButton[primary="true"]:hover { background:@buttonHover; }

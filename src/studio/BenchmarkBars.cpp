@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Quorvale::Studio {
 
@@ -52,6 +53,19 @@ QList<BenchmarkBar> benchmarkBars(const QList<BenchmarkEntry>& entries, const QS
                       QString::number(entry.averageFps, 'f', 1), entry.name });
     }
     return bars;
+}
+
+qreal benchmarkChartMinimumWidth(const QList<BenchmarkEntry>& entries, const QFontMetricsF& metrics)
+{
+    const qsizetype shown = std::min<qsizetype>(entries.size(), kShownBars);
+    if (shown == 0)
+        return 0;
+    const qreal cap = metrics.averageCharWidth() * 20;
+    qreal widest = 0;
+    for (qsizetype i = entries.size() - shown; i < entries.size(); ++i)
+        widest = std::max(widest, std::min(cap, metrics.horizontalAdvance(entries.at(i).name)));
+    // As benchmarkBars lays them out: each slot is (width - 40) / shown, its name box 8 narrower.
+    return 40 + double(shown) * (std::ceil(widest) + 8) + 1;
 }
 
 QString benchmarkLabel(const QString& name, const QFontMetricsF& metrics, qreal width)

@@ -31,6 +31,10 @@ struct BenchmarkBar {
 // the largest average of all entries (at least 1.0).
 QList<BenchmarkBar> benchmarkBars(const QList<BenchmarkEntry>& entries, const QSizeF& size);
 
+// The narrowest chart whose bars show each name whole, names longer than
+// about twenty characters aside (they are cut; the tool tip has them).
+qreal benchmarkChartMinimumWidth(const QList<BenchmarkEntry>& entries, const QFontMetricsF& metrics);
+
 // The name as drawn above its bar: whole where it fits the width, else cut
 // at the end with an ellipsis, so a cut name shows that it is one.
 QString benchmarkLabel(const QString& name, const QFontMetricsF& metrics, qreal width);

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace Quorvale::Studio {
 
 BenchmarkChart::BenchmarkChart(QWidget* parent) : QWidget(parent)
@@ -14,6 +16,11 @@ BenchmarkChart::BenchmarkChart(QWidget* parent) : QWidget(parent)
 }
 
 BenchmarkChart::~BenchmarkChart() = default;
+
+QSize BenchmarkChart::minimumSizeHint() const
+{
+    return QSize(int(std::ceil(benchmarkChartMinimumWidth(entries, QFontMetricsF(font())))), minimumHeight());
+}
 
 void BenchmarkChart::paintEvent(QPaintEvent*)
 {

@@ -17,6 +17,10 @@ public:
 
     QList<BenchmarkEntry> entries;
 
+    // Wide enough for every name drawn whole (see benchmarkChartMinimumWidth);
+    // ask updateGeometry() once entries change.
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

@@ -36,6 +36,7 @@ std::unique_ptr<ToolDialog> makeBenchmarkPage(const StudioContext& services, QWi
         // The labels above the bars may be cut: the whole names are read here.
         chart->setToolTip(benchmarkSummary(chart->entries));
         chart->setAccessibleDescription(chart->toolTip());
+        chart->updateGeometry();
         chart->update();
         read->deleteLater();
     });

@@ -77,6 +77,10 @@ void addBackupsTab(const ToolContext& tools, QTabWidget* tabs, QDialog* studio, 
     snapshots->setObjectName(QStringLiteral("quorvaleSnapshotList"));
     snapshots->setAccessibleName(QStringLiteral("Snapshots"));
     backupsLayout->addWidget(snapshots, 1);
+    // Styled before it is filled: a list filled before its window has a
+    // style lays its rows out without the theme's padding, closer than
+    // their selection is drawn.
+    snapshots->ensurePolished();
     refreshSnapshotList(snapshots, instance);
     // A restore that did not finish (cut short or failed) can be completed or undone here.
     auto* pending = new QWidget;
@@ -138,6 +142,7 @@ void addProfilesTab(const ToolContext& tools, QTabWidget* tabs, QDialog* studio,
     profileList->setObjectName(QStringLiteral("quorvaleProfileList"));
     profileList->setAccessibleName(QStringLiteral("Profiles"));
     profileLayout->addWidget(profileList, 1);
+    profileList->ensurePolished();
     refreshProfileList(profileList, profiles);
     QObject::connect(addButton(profileLayout, QStringLiteral("SAVE CURRENT SETTINGS AS PROFILE"), QStringLiteral("quorvaleSaveProfile")),
                      &QPushButton::clicked, studio,

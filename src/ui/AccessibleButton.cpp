@@ -124,9 +124,10 @@ QString AccessibleButton::text(QAccessible::Text t) const
     QAbstractButton* b = button();
     switch (t) {
         case QAccessible::Name: {
-            QString name = b->accessibleName();
-            if (name.isEmpty())
-                name = b->text();
+            // A name set for the reader is read as it is: its '&' is no mnemonic mark.
+            if (!b->accessibleName().isEmpty())
+                return b->accessibleName();
+            QString name = b->text();
             if (name.isEmpty()) {
                 if (auto* tool = qobject_cast<QToolButton*>(b); tool && tool->defaultAction())
                     name = tool->defaultAction()->text();

@@ -1,11 +1,15 @@
 #include "ui/LinkImport.h"
 
+#include "content/worlds/InstallWorldTask.h"
+#include "content/worlds/WorldList.h"
+
 #include "buildconfig/BuildConfig.h"
 #include "content/ContentIdentification.h"
 #include "content/ModFolderModel.h"
 #include "content/ResourcePackFolderModel.h"
 #include "content/ShaderPackFolderModel.h"
 #include "content/TexturePackFolderModel.h"
+#include "content/worlds/InstallWorldTask.h"
 #include "content/worlds/WorldList.h"
 #include "core/Json.h"
 #include "game/MinecraftInstance.h"
@@ -99,6 +103,8 @@ struct LinkImport::Batch {
     bool asked = false;
     // Empty: no instance, or none chosen.
     QString chosen;
+    // The local files refused, "name: reason" each, told once the list is done.
+    QStringList refused;
 };
 
 void LinkImport::processURLs(QList<QUrl> urls)
@@ -127,6 +133,10 @@ void LinkImport::processURLs(QList<QUrl> urls)
 void LinkImport::processNext(const std::shared_ptr<Batch>& batch)
 {
     if (batch->waiting.isEmpty()) {
+        if (!batch->refused.isEmpty()) {
+            errorBox(tr("These were not added:") + QLatin1Char('\n') + batch->refused.join(QLatin1Char('\n')),
+                     tr("Files not added"), QMessageBox::Warning);
+        }
         emit urlsProcessed();
         return;
     }
@@ -333,7 +343,12 @@ void LinkImport::localFile(const QUrl& address, const std::shared_ptr<Work>& wor
     const QFileInfo info(path);
     const auto kind = batch->kinds.contains(path) ? std::optional(batch->kinds.value(path)) : localKind(path);
     if (!kind) {
-        qDebug() << "Ignoring invalid path" << path;
+        // Looked at, never read: a pipe or a device would never end.
+        const QString name = info.fileName().isEmpty() ? path : info.fileName();
+        const QString refusal = !info.exists() ? tr("%1: it does not exist.").arg(name)
+                                               : tr("%1: it is neither a regular file nor a folder.").arg(name);
+        qWarning().noquote() << "Refused a dropped file:" << path << "-" << refusal;
+        batch->refused << refusal;
         done();
         return;
     }
@@ -406,7 +421,7 @@ void LinkImport::install(const QString& path, ModPlatform::ResourceType type, co
             instance->texturePackList()->installResourceWithMetadata(path, work.version);
             break;
         case Type::World:
-            instance->worldList()->installWorld(info);
+            installWorld(instance, info);
             break;
         case Type::DataPack: {
             const QString text = tr("Importing of Data Packs not supported at this time. Ignoring");
@@ -418,6 +433,24 @@ void LinkImport::install(const QString& path, ModPlatform::ResourceType type, co
         default:
             break;
     }
+}
+
+void LinkImport::installWorld(MinecraftInstance* instance, const QFileInfo& source)
+{
+    WorldList* worlds = instance->worldList();
+    if (!worlds)
+        return;
+    // Unpacked on a worker: a large world would hold the window for seconds.
+    auto task = worlds->makeInstallWorldTask(source);
+    const QString name = source.fileName();
+    connect(task.get(), &Task::failed, this, [this, name](const QString& reason) {
+        qWarning().noquote() << "The world" << name << "was not added:" << reason;
+        errorBox(reason.contains(name) ? reason : tr("%1: %2").arg(name, reason), tr("World not added"));
+    });
+    auto* dialog = new ProgressDialog(m_window);
+    dialog->setDownloadCenter(m_services.ui.downloadCenter);
+    dialog->setSkipButton(true, tr("Cancel"));
+    dialog->runOwnedTask(std::move(task));
 }
 
 void LinkImport::modrinthLink(const QUrl& url, Work& work)

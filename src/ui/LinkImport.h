@@ -16,6 +16,8 @@
 #include <memory>
 
 class InstanceList;
+class MinecraftInstance;
+class QFileInfo;
 class QWidget;
 
 // Turns addresses and files handed to the launcher from outside (dropped on
@@ -69,6 +71,7 @@ private:
     void localFile(const QUrl& address, const std::shared_ptr<Work>& work, const std::shared_ptr<Batch>& batch,
                    Done done);
     void install(const QString& path, ModPlatform::ResourceType type, const QString& chosen, Work& work);
+    void installWorld(MinecraftInstance* instance, const QFileInfo& source);
     void modrinthLink(const QUrl& url, Work& work);
     void addInstance(const QString& url, const QMap<QString, QString>& extraInfo);
     void errorBox(const QString& text, const QString& title = {}, QMessageBox::Icon icon = QMessageBox::Critical);

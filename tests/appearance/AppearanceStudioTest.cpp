@@ -18,6 +18,8 @@
 #include <QSettings>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -127,22 +129,47 @@ private slots:
             QStringLiteral("Blur is requested when supported by the compositor. Transparency also works without blur."));
     }
 
+    // Shows the studio at the smallest size it allows, laid out.
+    static bool showAtSmallest(AppearanceStudio& studio)
+    {
+        studio.show();
+        if (!QTest::qWaitForWindowExposed(&studio))
+            return false;
+        studio.resize(studio.minimumSizeHint());
+        const QSize smallest = studio.minimumSize().expandedTo(studio.minimumSizeHint());
+        if (!QTest::qWaitFor([&] { return studio.size() == smallest; }))
+            return false;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return true;
+    }
+
     // At its smallest the introduction wraps; the window grows for it
     // instead of squeezing its buttons.
     void smallestWindowKeepsItsButtons()
     {
         AppearanceStudio studio({ .choosers = &m_choosers });
-        studio.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&studio));
-        studio.resize(studio.minimumSizeHint());
-        QTRY_COMPARE(studio.size(), studio.minimumSize().expandedTo(studio.minimumSizeHint()));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(showAtSmallest(studio));
         // Whatever the fonts: the window is never shorter than its layout needs at its width.
         QVERIFY(studio.layout()->hasHeightForWidth());
         QVERIFY(studio.minimumHeight() >= studio.layout()->totalMinimumHeightForWidth(studio.width()));
         for (QAbstractButton* button : studio.findChild<QDialogButtonBox*>()->buttons())
             QVERIFY2(button->height() >= button->sizeHint().height(),
                      qPrintable(QStringLiteral("%1: %2 of %3").arg(button->text()).arg(button->height()).arg(button->sizeHint().height())));
+    }
+
+    // At its smallest the editing area shows several rows whole and scrolls
+    // down only, never sideways.
+    void smallestEditingAreaShowsRows()
+    {
+        AppearanceStudio studio({ .choosers = &m_choosers });
+        QVERIFY(showAtSmallest(studio));
+        auto* scroll = studio.findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        auto* name = studio.findChild<QLineEdit*>("displayName");
+        QVERIFY(scroll->viewport()->height() >= 4 * name->height());
+        QVERIFY2(scroll->viewport()->width() >= scroll->widget()->minimumSizeHint().width(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(scroll->viewport()->width()).arg(scroll->widget()->minimumSizeHint().width())));
     }
 
     void opacitySliderChangesOnlyItsLabel()

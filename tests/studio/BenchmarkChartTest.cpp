@@ -116,6 +116,32 @@ private slots:
         QTest::newRow("narrow chart") << 330 << "spawn-default.csv" << false;
         QTest::newRow("very long name") << 900 << "nether-shaders-ultra-long-name-for-the-record.csv" << false;
     }
+    // At its smallest the chart still shows usual names whole: its minimum
+    // follows them, and only a name past twenty characters or so is cut.
+    void smallestChartShowsUsualNamesWhole()
+    {
+        QByteArray file;
+        const QStringList names{ "spawn-default.csv", "spawn-sodium.csv", "spawn-shaders.csv", "nether-default.csv",
+                                 "nether-shaders-ultra-long-name.csv" };
+        for (const QString& name : names)
+            file += block(name, 60);
+        fixtures::writeFile(benchmarks(), file);
+        const auto page = Quorvale::Studio::makeBenchmarkPage(installedStudioContext(), nullptr, m_library->instance("alpha"));
+        auto* chart = page->findChild<BenchmarkChart*>();
+        QVERIFY(chart);
+        QTRY_VERIFY(!chart->findChild<QObject*>("quorvaleBenchmarkRead"));
+        page->resize(page->minimumSizeHint());
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        const QFontMetricsF metrics(chart->font());
+        QVERIFY(chart->width() >= chart->minimumSizeHint().width());
+        const auto bars = Quorvale::Studio::benchmarkBars(chart->entries, QSizeF(chart->minimumSizeHint()));
+        QCOMPARE(bars.size(), 5);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(Quorvale::Studio::benchmarkLabel(bars.at(i).name, metrics, bars.at(i).nameBox.width()), names.at(i));
+        QVERIFY(Quorvale::Studio::benchmarkLabel(bars.at(4).name, metrics, bars.at(4).nameBox.width()).endsWith(QChar(0x2026)));
+    }
+
     void labelsShowWholeNamesOrSayTheyAreCut()
     {
         QFETCH(int, width);

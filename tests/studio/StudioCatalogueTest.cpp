@@ -8,6 +8,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QStyleOptionViewItem>
+#include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QTest>
 
 using namespace Quorvale;
@@ -104,6 +107,33 @@ private slots:
         QCOMPARE(placeholder, QString("Search all 50 tools\u2026"));
         QCOMPARE(listed, ids);
         QCOMPARE(current, ids.isEmpty() ? -1 : 0);
+    }
+
+    // Under the program's style sheet each row is as tall as its item and
+    // selection are drawn: no selection covers a row and a half.
+    void paletteRowsAreAsTallAsTheirItems()
+    {
+        const QString previous = qApp->styleSheet();
+        qApp->setStyleSheet(QStringLiteral("QListView::item { padding:6px; border:0; min-height:22px; }"));
+        int pitch = 0, needs = 0;
+        DialogRecorder recorder;
+        recorder.handler = [&](QDialog* dialog) {
+            auto* list = dialog->findChild<QListWidget*>("quorvaleToolList");
+            dialog->show();
+            QCoreApplication::processEvents();
+            pitch = list->visualItemRect(list->item(1)).top() - list->visualItemRect(list->item(0)).top();
+            QStyleOptionViewItem option;
+            option.initFrom(list);
+            option.widget = list;
+            needs = list->itemDelegate()->sizeHint(option, list->model()->index(0, 0)).height();
+            dialog->reject();
+            return true;
+        };
+        showFeatureStudio(installedStudioContext(), nullptr, nullptr, true);
+        qApp->setStyleSheet(previous);
+        QVERIFY(dialogsClosed());
+        QVERIFY(needs > 0);
+        QVERIFY2(pitch >= needs, qPrintable(QStringLiteral("rows %1 apart, items %2 tall").arg(pitch).arg(needs)));
     }
 
     void windowSizes()

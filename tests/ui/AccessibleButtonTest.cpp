@@ -58,6 +58,8 @@ private slots:
                                            << QAccessibleActionInterface::pressAction();
         QTest::newRow("named icon") << "tool" << "" << "Settings" << int(QAccessible::PushButton) << "Settings"
                                     << QAccessibleActionInterface::pressAction();
+        QTest::newRow("named with an ampersand") << "tool" << "WORLDS && MEDIA" << "WORLDS & MEDIA" << int(QAccessible::PushButton)
+                                                 << "WORLDS & MEDIA" << QAccessibleActionInterface::pressAction();
         QTest::newRow("check box") << "check" << "Keep updating" << "" << int(QAccessible::CheckBox) << "Keep updating"
                                    << QAccessibleActionInterface::toggleAction();
         QTest::newRow("radio") << "radio" << "Offline" << "" << int(QAccessible::RadioButton) << "Offline"

@@ -376,6 +376,51 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_cacheDir->filePath("escaped.zip")));
     }
 
+    // A pipe or a link to a device named like a pack is refused in words,
+    // once for the drop, never read.
+    void specialFilesAreRefusedInWords()
+    {
+        const QString folder = m_dir.filePath("drop-special");
+        QVERIFY(TestFiles::plant(folder + "/pipe.mrpack", "fifo"));
+        QVERIFY(TestFiles::plant(folder + "/zero.mrpack", "zero link"));
+        const Outcome outcome = process({ QUrl::fromLocalFile(folder + "/pipe.mrpack"), QUrl::fromLocalFile(folder + "/zero.mrpack"),
+                                          QUrl::fromLocalFile(folder + "/gone.mrpack") });
+        QCOMPARE(outcome.boxes.size(), 1);
+        const QString box = outcome.boxes.first();
+        QVERIFY2(box.startsWith("Files not added: These were not added:"), qPrintable(box));
+        QVERIFY2(box.contains("pipe.mrpack: it is neither a regular file nor a folder."), qPrintable(box));
+        QVERIFY2(box.contains("zero.mrpack: it is neither a regular file nor a folder."), qPrintable(box));
+        QVERIFY2(box.contains("gone.mrpack: it does not exist."), qPrintable(box));
+        QVERIFY(outcome.added.isEmpty());
+    }
+
+    // A world zip dropped on the grid unpacks on a worker behind a progress
+    // window with Cancel, into the chosen instance's saves.
+    void worldZipUnpacksOffTheWindow()
+    {
+        const QString zip = m_dir.filePath("drop-world/w.zip");
+        QDir().mkpath(QFileInfo(zip).path());
+        QVERIFY(WorldFixtures::makeZip(zip, { { "W/level.dat", WorldFixtures::levelDat("Dropped") }, { "W/region/r.mca", "r" } }));
+        const QString saves = m_dir.filePath("instances/alpha/minecraft/saves");
+        bool unpackedInAnswer = true;
+        QString cancel;
+        DialogAnswers answers;
+        answers.next<ImportResourceDialog>([&](ImportResourceDialog* dialog) {
+            auto* view = dialog->findChild<QListView*>("instanceView");
+            view->setCurrentIndex(view->model()->index(0, 0));
+            dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+            unpackedInAnswer = QFileInfo::exists(saves + "/Dropped");
+            if (auto* progress = m_window.findChild<QPushButton*>("skipButton"))
+                cancel = progress->text();
+        });
+        const Outcome outcome = process({ QUrl::fromLocalFile(zip) });
+        QVERIFY2(outcome.boxes.isEmpty(), qPrintable(outcome.boxes.join('\n')));
+        // The answer's turn did not unpack it; a worker does, after.
+        QVERIFY(!unpackedInAnswer);
+        QCOMPARE(cancel, QString("Cancel"));
+        QTRY_VERIFY(QFileInfo::exists(saves + "/Dropped/region/r.mca"));
+    }
+
     // A Fabric mod jar goes into the mods folder of the instance chosen in the
     // import dialog, under its own name.
     void localModJarLandsInChosenInstance()
@@ -454,7 +499,8 @@ private slots:
     }
 
     // Local files the grid cannot take: a modpack goes to the dialog, a FIFO
-    // is ignored, and without any instance the user is told to make one.
+    // and a missing file are refused in words, and without any instance the
+    // user is told to make one.
     void localFiles()
     {
         const QString pack = m_dir.filePath("drop/pack.mrpack");
@@ -466,7 +512,8 @@ private slots:
         const QString fifo = m_dir.filePath("drop/pipe.jar");
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         outcome = process({ QUrl::fromLocalFile(fifo), QUrl::fromLocalFile(m_dir.filePath("drop/missing.jar")) });
-        QVERIFY(outcome.boxes.isEmpty());
+        QCOMPARE(outcome.boxes, QStringList{ "Files not added: These were not added:\npipe.jar: it is neither a regular file "
+                                             "nor a folder.\nmissing.jar: it does not exist." });
         QVERIFY(outcome.added.isEmpty());
 
         const QString jar = m_dir.filePath("drop/lonely.jar");

@@ -31,6 +31,15 @@ InstallWorldTask::~InstallWorldTask()
     extraction->abort();
 }
 
+bool InstallWorldTask::abort()
+{
+    if (!isRunning())
+        return true;
+    // The worker's unpacking stops and its folder goes once this task is let go.
+    emitAborted();
+    return true;
+}
+
 void InstallWorldTask::executeTask()
 {
     setStatus(QCoreApplication::translate("Task", "Importing world..."));
@@ -49,12 +58,25 @@ void InstallWorldTask::executeTask()
 
 void InstallWorldTask::worldRead(const World& world)
 {
+    if (!isRunning())
+        return;
+    const QString name = m_source.fileName();
+    if (!QFileInfo(m_source.absoluteFilePath()).isFile()) {
+        emitFailed(QCoreApplication::translate("Task", "%1 is not a zip file.").arg(name));
+        return;
+    }
+    if (!world.isValid()) {
+        emitFailed(QCoreApplication::translate("Task", "%1 is not a Minecraft world: it holds no level.dat.").arg(name));
+        return;
+    }
+    if (!world.levelDataRead()) {
+        emitFailed(QCoreApplication::translate("Task", "The level.dat in %1 cannot be read.").arg(name));
+        return;
+    }
     const QString dirName = FS::uniqueDirName(world.levelName(), { m_targetFolder });
     const QString finalPath = FS::combinePath(m_targetFolder, dirName);
-    // Only a zip can be imported; no free name means no folder of our own.
-    const bool isZip = QFileInfo(m_source.absoluteFilePath()).isFile();
-    if (!world.isValid() || !world.levelDataRead() || !isZip || dirName.isEmpty() || QFileInfo::exists(finalPath) ||
-        !FS::ensureFolderPathExists(finalPath)) {
+    // No free name means no folder of our own.
+    if (dirName.isEmpty() || QFileInfo::exists(finalPath) || !FS::ensureFolderPathExists(finalPath)) {
         emitFailed(QCoreApplication::translate("Task", "Failed to import world."));
         return;
     }

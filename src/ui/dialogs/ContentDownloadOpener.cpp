@@ -24,7 +24,15 @@ public:
           m_dialog(new ResourceUpdateDialog(parent, instance, model, m_items, withDependencies, services, loaders,
                                             std::vector<ModPlatform::IndexedVersionType>(releaseTypes.begin(), releaseTypes.end())))
     {}
-    ~LibraryUpdateDialog() override { delete m_dialog; }
+    // Often let go from inside one of the dialog's own signals, with events
+    // (accessibility ones too) still to come for it: it goes from the event loop.
+    ~LibraryUpdateDialog() override
+    {
+        if (m_dialog) {
+            m_dialog->hide();
+            m_dialog->deleteLater();
+        }
+    }
 
     void runUpdateCheck(QObject* context, std::function<void(CheckResult)> done) override
     {
@@ -33,8 +41,10 @@ public:
         QObject::connect(dialog, &ResourceUpdateDialog::updateCheckFinished, context, [dialog, done = std::move(done)] {
             if (dialog->isAborted())
                 done(CheckResult::Aborted);
+            else if (!dialog->isNothingToUpdate())
+                done(CheckResult::HasUpdates);
             else
-                done(dialog->isNothingToUpdate() ? CheckResult::NoUpdates : CheckResult::HasUpdates);
+                done(dialog->uncheckedReport().isEmpty() ? CheckResult::NoUpdates : CheckResult::NotChecked);
         }, Qt::SingleShotConnection);
         dialog->runUpdateCheck();
     }
@@ -43,6 +53,7 @@ public:
         if (m_dialog)
             openGuardedDialog(m_dialog, context, std::move(done), {});
     }
+    QString uncheckedReport() const override { return m_dialog ? m_dialog->uncheckedReport() : QString(); }
     QList<Task::Ptr> collectUpdateTasks() override
     {
         QList<Task::Ptr> tasks;

@@ -28,9 +28,13 @@ enum class ContentKind { Mods, ResourcePacks, TexturePacks, ShaderPacks, DataPac
 // Both steps answer by callback, once, and never once context is gone.
 class ContentUpdateDialog {
 public:
-    enum class CheckResult { Aborted, NoUpdates, HasUpdates };
+    // NotChecked: no update was found, but some items could not be checked
+    // (uncheckedReport() says which and why), so "up to date" would be untrue.
+    enum class CheckResult { Aborted, NoUpdates, HasUpdates, NotChecked };
     virtual ~ContentUpdateDialog() = default;
     virtual void runUpdateCheck(QObject* context, std::function<void(CheckResult)> done) = 0;
+    // Plain text, one line per item not checked.
+    virtual QString uncheckedReport() const { return {}; }
     // Opens the dialog without waiting; done gets QDialog::Accepted or Rejected.
     virtual void open(QObject* context, std::function<void(int)> done) = 0;
     virtual QList<Task::Ptr> collectUpdateTasks() = 0;

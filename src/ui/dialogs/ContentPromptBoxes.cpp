@@ -4,6 +4,8 @@
 #include "ui/dialogs/GuardedDialog.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 
@@ -15,7 +17,28 @@ bool canShowBoxes()
            && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
+QHash<const QObject*, QPointer<QWidget>>& pages()
+{
+    static QHash<const QObject*, QPointer<QWidget>> known;
+    return known;
+}
+
+QWidget* windowFor(const QObject* context)
+{
+    const QPointer<QWidget> page = pages().value(context);
+    return page ? page->window() : nullptr;
+}
+
 } // namespace
+
+void ContentPromptBoxes::setWindowFor(QObject* context, QWidget* page)
+{
+    if (!context)
+        return;
+    if (!pages().contains(context))
+        QObject::connect(context, &QObject::destroyed, [context] { pages().remove(context); });
+    pages().insert(context, page);
+}
 
 void ContentPromptBoxes::confirmToggleWhileRunning(QObject* context, std::function<void(bool)> answer)
 {
@@ -24,7 +47,7 @@ void ContentPromptBoxes::confirmToggleWhileRunning(QObject* context, std::functi
         return;
     }
     QMessageBox* box = makeSelectableMessageBox(
-        nullptr, QCoreApplication::translate("ResourceFolderModel", "Confirm toggle"),
+        windowFor(context), QCoreApplication::translate("ResourceFolderModel", "Confirm toggle"),
         QCoreApplication::translate("ResourceFolderModel",
                                     "If you enable/disable this resource while the game is running it may crash "
                                     "your game.\nAre you sure you want to do this?"),
@@ -43,7 +66,7 @@ void ContentPromptBoxes::askToggleRelated(const QString& text, const QString& de
         ContentPrompts::askToggleRelated(text, details, context, std::move(answer));
         return;
     }
-    QMessageBox* box = makeSelectableMessageBox(nullptr, QCoreApplication::translate("ModFolderModel", "Confirm toggle"),
+    QMessageBox* box = makeSelectableMessageBox(windowFor(context), QCoreApplication::translate("ModFolderModel", "Confirm toggle"),
                                                 text, QMessageBox::Warning,
                                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
     box->setObjectName(QStringLiteral("toggleRelatedModsBox"));

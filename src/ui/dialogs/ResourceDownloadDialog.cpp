@@ -125,6 +125,13 @@ void ResourceDownloadDialog::initializeContainer()
     }
     buttonRow->addStretch(1);
     headerLayout->addLayout(buttonRow);
+    // The button of the page shown is the checked one, however the page was chosen.
+    connect(m_container, &PageContainer::selectedPageChanged, header, [header](BasePage*, BasePage* selected) {
+        if (!selected)
+            return;
+        if (auto* button = header->findChild<QPushButton*>(QStringLiteral("pageButton_") + selected->id()))
+            button->setChecked(true);
+    });
 
     m_verticalLayout.addWidget(header);
     setWindowTitle(tr("Quorvale / Content library"));

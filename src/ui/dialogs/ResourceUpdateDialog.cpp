@@ -136,6 +136,16 @@ QString ResourceUpdateDialog::checkFailureBody(const QList<std::tuple<Resource*,
     return body;
 }
 
+QString ResourceUpdateDialog::uncheckedReport() const
+{
+    QStringList lines;
+    for (const auto& [resource, reason] : failedMetadata)
+        lines << tr("%1: %2").arg(resource->name(), reason);
+    for (const auto& [resource, reason, recover] : failedChecks)
+        lines << tr("%1: %2").arg(resource->name(), reason.isEmpty() ? tr("the check failed") : reason);
+    return lines.join(QLatin1Char('\n'));
+}
+
 void ResourceUpdateDialog::addDependencyRows(GetModDependenciesTask& task)
 {
     const auto usage = task.usageByProject();

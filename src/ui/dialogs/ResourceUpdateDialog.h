@@ -51,6 +51,9 @@ public:
     QList<DownloadTaskPtr> collectUpdateTasks();
     bool isAborted() const { return checkAborted; }
     bool isNothingToUpdate() const { return nothingToUpdate; }
+    // The items whose metadata could not be made or whose check failed, one
+    // "name: reason" line each, plain text; empty when every item was checked.
+    QString uncheckedReport() const;
     const std::vector<ModPlatform::IndexedVersionType>& acceptedReleaseTypesForTests() const { return releaseTypes; }
 
     // The summary bodies; names, files, reasons and addresses are escaped, and

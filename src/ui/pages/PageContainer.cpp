@@ -375,7 +375,10 @@ void PageContainer::showPage(int row)
     rebuildSectionPicker();
     activePage->isCurrent = true;
     activePage->opened();
-    Quorvale::fadeIn(stackLayout->currentWidget(), 210);
+    // A change of page fades in; the page a window first shows is there at
+    // once, or the window would open on an empty frame.
+    if (isVisible())
+        Quorvale::fadeIn(stackLayout->currentWidget(), 210);
 }
 
 void PageContainer::rebuildSectionPicker()

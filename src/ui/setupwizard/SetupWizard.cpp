@@ -57,6 +57,11 @@ void SetupWizard::pageChanged(int id)
         setButtonLayout({ QWizard::CustomButton1, QWizard::Stretch, QWizard::BackButton, QWizard::NextButton, QWizard::FinishButton });
     else
         setButtonLayout({ QWizard::Stretch, QWizard::BackButton, QWizard::NextButton, QWizard::FinishButton });
+    updateMinimum();
+}
+
+void SetupWizard::updateMinimum()
+{
     // The fixed minimum is a floor: the wizard's own frame (the title, the
     // subtitle it wraps at a width of its choosing, the buttons) may need more.
     QSize smallest(300, 400);
@@ -64,7 +69,18 @@ void SetupWizard::pageChanged(int id)
         if (child->layout())
             smallest = smallest.expandedTo(child->minimumSizeHint());
     }
-    setMinimumSize(smallest);
+    if (smallest != minimumSize())
+        setMinimumSize(smallest);
+}
+
+bool SetupWizard::event(QEvent* event)
+{
+    const bool handled = QWizard::event(event);
+    // A page's parts may grow once the theme has sized them (a row of
+    // choices that scrolls down only): the floor follows.
+    if (event->type() == QEvent::LayoutRequest && currentPage())
+        updateMinimum();
+    return handled;
 }
 
 void SetupWizard::changeEvent(QEvent* event)

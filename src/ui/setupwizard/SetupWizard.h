@@ -19,8 +19,11 @@ private slots:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    // The wizard's smallest size: a floor, raised to what its parts need.
+    void updateMinimum();
     BaseWizardPage* getBasePage(int id);
     BaseWizardPage* getCurrentBasePage();
 };

@@ -95,8 +95,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no level.dat") << "none.zip" << "other.txt" << "Failed to import world.";
-        QTest::newRow("upper case suffix") << "w.ZIP" << "level.dat" << "Failed to import world.";
+        QTest::newRow("no level.dat") << "none.zip" << "other.txt" << "none.zip is not a Minecraft world: it holds no level.dat.";
+        QTest::newRow("upper case suffix") << "w.ZIP" << "level.dat" << "w.ZIP is not a Minecraft world: it holds no level.dat.";
         QTest::newRow("entry outside") << "evil.zip" << "W/../../../escape" << "";
     }
     void importFailures()
@@ -146,7 +146,11 @@ private slots:
         auto task = m_list->makeInstallWorldTask(QFileInfo(source));
         QVERIFY(runToEnd(task.get()));
         QVERIFY(!task->wasSuccessful());
-        QCOMPARE(task->failReason(), QString("Failed to import world."));
+        // Named, with what is wrong with it.
+        const QString name = QFileInfo(source).fileName();
+        QVERIFY2(task->failReason() == name + " is not a Minecraft world: it holds no level.dat."
+                     || task->failReason() == "The level.dat in " + name + " cannot be read.",
+                 qPrintable(task->failReason()));
         QCOMPARE(TestFiles::tree(m_saves), QStringList());
 
         QMimeData dropped;
@@ -275,6 +279,36 @@ private slots:
         settle();
         // Either cancelled and cleaned away, or it had already finished whole.
         QTRY_VERIFY(!QFileInfo::exists(m_saves + "/Big") || QFileInfo::exists(m_saves + "/Big/region/r.199.mca"));
+        settle();
+    }
+
+    // Cancel during the unpacking ends the import at once, and what it wrote goes.
+    void importCancelledWhileUnpacking()
+    {
+        QList<QPair<QString, QByteArray>> entries{ { "W/level.dat", levelDat("Big") } };
+        for (int i = 0; i < 200; ++i)
+            entries.append({ QString("W/region/r.%1.mca").arg(i), QByteArray(20000, char('a' + i % 26)) });
+        auto task = m_list->makeInstallWorldTask(QFileInfo(zip("big.zip", entries)));
+        QSignalSpy finished(task.get(), &Task::finished);
+        bool asked = false, whileRunning = false, taken = false;
+        connect(task.get(), &Task::progress, this, [&](qint64, qint64 total) {
+            if (asked || total <= 0)
+                return;
+            asked = true;
+            whileRunning = task->isRunning();
+            taken = task->abort();
+        }, Qt::QueuedConnection);
+        task->start();
+        QVERIFY(finished.count() == 1 || finished.wait(10000));
+        QTRY_VERIFY(asked);
+        QVERIFY(task->canAbort());
+        QVERIFY(taken);
+        if (!whileRunning)
+            QSKIP("The unpacking ended before the cancel");
+        QVERIFY(!task->wasSuccessful());
+        task.reset();
+        settle();
+        QTRY_VERIFY(!QFileInfo::exists(m_saves + "/Big"));
         settle();
     }
 

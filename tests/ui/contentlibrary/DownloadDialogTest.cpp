@@ -172,6 +172,27 @@ private slots:
         QVERIFY(!okButton(*dialog)->isEnabled());
     }
 
+    // The provider buttons show which page is current however it was chosen,
+    // and the page a window first shows is there at once, not fading in.
+    void providerButtonsFollowThePage()
+    {
+        m_fx->env.flame = true;
+        std::unique_ptr<ResourceDownloadDialog> dialog(modDialog());
+        auto* modrinth = dialog->findChild<QPushButton*>("pageButton_modrinth");
+        auto* curseForge = dialog->findChild<QPushButton*>("pageButton_curseforge");
+        QVERIFY(modrinth && curseForge);
+        QVERIFY(modrinth->isChecked());
+        QVERIFY(dialog->selectPage("curseforge"));
+        QVERIFY(curseForge->isChecked());
+        QVERIFY(!modrinth->isChecked());
+        auto* page = dynamic_cast<QWidget*>(dialog->selectedPage());
+        QVERIFY(page);
+        QVERIFY(!page->graphicsEffect());
+        modrinth->click();
+        QVERIFY(modrinth->isChecked());
+        QCOMPARE(dialog->selectedPage()->id(), QStringLiteral("modrinth"));
+    }
+
     // The count goes through the translator's plural forms.
     void cancelAsksOnlyWithASelection_data()
     {

@@ -5,7 +5,13 @@
 
 #include "content/Resource.h"
 #include "platforms/Packwiz.h"
+#include "ui/dialogs/ChooseProviderDialog.h"
 #include "ui/dialogs/ResourceUpdateDialog.h"
+#include "ui/dialogs/ScrollMessageBox.h"
+#include "DialogAnswers.h"
+
+#include <QAccessible>
+#include <QPushButton>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -13,6 +19,45 @@
 
 // The update dialog's summaries, its set-up from the settings, and a whole
 // check against the Modrinth stand-in that replaces a mod with its newer file.
+// Reads the windows as an assistive tool does, whenever one opens and each
+// turn after: every top-level window's tree, names and children.
+struct AccessibilityReader : QObject {
+    int read = 0;
+    QObject context;
+    bool queued = false;
+    AccessibilityReader() { qApp->installEventFilter(this); }
+    ~AccessibilityReader() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto type = event->type();
+        if (watched->isWidgetType() && (type == QEvent::Show || type == QEvent::Hide || type == QEvent::ChildRemoved
+                                        || type == QEvent::ChildAdded || type == QEvent::DeferredDelete))
+            readSoon();
+        return false;
+    }
+    void walk(QAccessibleInterface* iface, int depth)
+    {
+        if (!iface || !iface->isValid() || depth > 40)
+            return;
+        ++read;
+        (void)iface->text(QAccessible::Name);
+        (void)iface->state();
+        for (int i = 0; i < iface->childCount(); ++i)
+            walk(iface->child(i), depth + 1);
+    }
+    void readAll()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            walk(QAccessible::queryAccessibleInterface(window), 0);
+    }
+    void readSoon()
+    {
+        if (std::exchange(queued, true))
+            return;
+        QMetaObject::invokeMethod(&context, [this] { queued = false; readAll(); }, Qt::QueuedConnection);
+    }
+};
+
 class UpdateDialogTest : public QObject {
     Q_OBJECT
 
@@ -111,6 +156,54 @@ private slots:
         QVERIFY(dialog.isNothingToUpdate());
         QVERIFY(dialog.collectUpdateTasks().isEmpty());
         QCOMPARE(m_fx->api.requests().size(), 0);
+    }
+
+    // Mods no provider knows, each asked about and then all at once, with an
+    // assistive tool reading the windows as they come and go; the check ends
+    // saying none could be checked, not that all are up to date.
+    void uncheckableModsAreToldUnderAnAssistiveTool()
+    {
+        auto* mods = m_fx->game->instance->loaderModList();
+        const QString folder = m_fx->game->instance->modsRoot();
+        QDir().mkpath(folder);
+        ModListFixture jars(folder);
+        for (int i = 0; i < 12; ++i)
+            jars.add({ QStringLiteral("m%1").arg(i), QStringLiteral("Mod %1").arg(i), "1.0", {}, {}, QStringLiteral("m%1.jar").arg(i) });
+        QVERIFY(FolderModelWait::settle(*mods));
+        QCOMPARE(mods->size(), 12);
+
+        AccessibilityReader reader;
+        DialogAnswers answers;
+        answers.next<ChooseProviderDialog>([](ChooseProviderDialog* d) { d->findChild<QPushButton*>("confirmOneButton")->click(); });
+        answers.next<ChooseProviderDialog>([](ChooseProviderDialog* d) { d->findChild<QPushButton*>("confirmAllButton")->click(); });
+        answers.every<ScrollMessageBox>([](ScrollMessageBox* d) { d->accept(); });
+
+        QWidget page;
+        page.resize(600, 400);
+        page.show();
+        QList<Resource*> candidates = mods->allResources();
+        auto* dialog = new ResourceUpdateDialog(&page, m_fx->game->instance.get(), mods, candidates, false,
+                                                { installedUiServices().downloadCenter, installedUiServices().instances->settings() });
+        bool ended = false, aborted = false, nothing = false;
+        QString report;
+        // As the page does: the dialog goes as soon as its check has ended.
+        connect(dialog, &ResourceUpdateDialog::updateCheckFinished, this, [&] {
+            ended = true;
+            aborted = dialog->isAborted();
+            nothing = dialog->isNothingToUpdate();
+            report = dialog->uncheckedReport();
+            delete dialog;
+        });
+        dialog->runUpdateCheck();
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 60000);
+        QTRY_VERIFY(answers.allClosed());
+        QCoreApplication::processEvents();
+        QVERIFY(reader.read > 0);
+        QVERIFY(!aborted);
+        QVERIFY(nothing);
+        // Every mod is named with why it went unchecked.
+        for (int i = 0; i < 12; ++i)
+            QVERIFY2(report.contains(QStringLiteral("Mod %1: ").arg(i)), qPrintable(report));
     }
 
     void checkForUpdatesAppliesTheNewerVersion()

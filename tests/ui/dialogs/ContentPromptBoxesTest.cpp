@@ -189,6 +189,37 @@ private slots:
         QTRY_VERIFY(!messageBoxLeft());
     }
 
+    // A model shown by a page asks over the page's window, window-modal, so
+    // that window takes no further click (and no second question) meanwhile.
+    void questionsOpenOverThePagesWindow_data()
+    {
+        QTest::addColumn<bool>("related");
+        QTest::newRow("while running") << false;
+        QTest::newRow("related mods") << true;
+    }
+    void questionsOpenOverThePagesWindow()
+    {
+        QFETCH(bool, related);
+        QWidget window;
+        auto* page = new QWidget(&window);
+        window.show();
+        ContentPromptBoxes boxes;
+        QObject model;
+        ContentPromptBoxes::setWindowFor(&model, page);
+        if (related)
+            boxes.askToggleRelated(QStringLiteral("text"), QStringLiteral("details"), &model, [](ToggleRelatedChoice) {});
+        else
+            boxes.confirmToggleWhileRunning(&model, [](bool) {});
+        QMessageBox* box = window.findChild<QMessageBox*>();
+        QVERIFY(box);
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->parentWidget(), &window);
+        QCOMPARE(box->windowModality(), Qt::WindowModal);
+        QVERIFY(QApplication::activeModalWidget() == box || box->isModal());
+        give(box, Answer::Closed);
+        QTRY_VERIFY(!window.findChild<QMessageBox*>());
+    }
+
     // The asking model went away: its box closes and nobody is answered.
     void contextGoneClosesTheBox()
     {

@@ -169,6 +169,9 @@ QWidget* curseForgePage(ThemeManager&)
 {
     auto* dialog = modDialog(true, QString());
     dialog->selectPage("curseforge");
+    // Taken once the page change has faded in, as a user sees it.
+    auto* page = dynamic_cast<QWidget*>(dialog->selectedPage());
+    QTest::qWaitFor([page] { return !page || !page->graphicsEffect(); }, 2000);
     QApplication::processEvents();
     return dialog;
 }

@@ -7,12 +7,17 @@
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDockWidget>
 #include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
 #include <QGroupBox>
+#include <QLayout>
+#include <QMessageBox>
+#include <QStyleOptionViewItem>
 #include <QHeaderView>
 #include <QHash>
 #include <QImage>
@@ -20,6 +25,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QStackedLayout>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTextEdit>
 #include <QTreeView>
@@ -45,6 +52,57 @@ bool isControl(const QWidget* widget)
 
 // A line edit inside a combo box or spin box, or an editor inside a list,
 // belongs to that control.
+// A window the user cannot resize: what its texts do not fit stays cut.
+bool isFixedSize(const QWidget* window)
+{
+    return window->minimumSize() == window->maximumSize()
+        || (window->layout() && window->layout()->sizeConstraint() == QLayout::SetFixedSize);
+}
+
+// A plain-text label whose text does not fit its room, wrapped or not,
+// whatever size hints it gives: in a fixed-size window nothing makes room.
+bool labelTextCut(const QLabel* label)
+{
+    QString text = label->text();
+    // With a buddy, '&' marks the mnemonic and is not drawn.
+    if (label->buddy())
+        text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QChar(1), QLatin1Char('&'));
+    if (text.isEmpty() || label->textFormat() == Qt::RichText || label->textFormat() == Qt::MarkdownText
+        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+        return false;
+    const QRect room = label->contentsRect();
+    const QFontMetrics metrics = label->fontMetrics();
+    const QRect needed = metrics.boundingRect(QRect(0, 0, room.width(), 1 << 20),
+                                              int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0), text);
+    return needed.width() > room.width() + 1 || needed.height() > room.height() + 1;
+}
+
+// The height the view's delegate asks for its first row: a shorter row cuts
+// the item's padding and paints its selection over the next row.
+int firstRowNeeds(const QAbstractItemView* view, QModelIndex* first)
+{
+    const QAbstractItemModel* model = view->model();
+    if (!model || !view->itemDelegate())
+        return 0;
+    int column = 0;
+    if (const auto* list = qobject_cast<const QListView*>(view)) {
+        if (list->viewMode() == QListView::IconMode)
+            return 0;
+        column = list->modelColumn();
+    }
+    const QModelIndex index = model->index(0, column, view->rootIndex());
+    if (!index.isValid())
+        return 0;
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.font = view->font();
+    option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(16, 16);
+    // The style sheet's padding reaches the size only through the view.
+    option.widget = view;
+    *first = index;
+    return view->itemDelegate()->sizeHint(option, index).height();
+}
+
 bool isPartOfAnother(const QWidget* widget)
 {
     for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
@@ -333,6 +391,49 @@ QStringList layoutProblems(QWidget* window)
                 problems << QStringLiteral("%1 shows %2 whole rows of the %3 it needs").arg(describe(widget)).arg(rows).arg(needed);
             for (const QString& cut : cutItemTexts(view))
                 problems << describe(widget) + QStringLiteral(" ") + cut;
+        }
+    }
+    if (isFixedSize(window)) {
+        for (const QLabel* label : window->findChildren<QLabel*>()) {
+            if (label->isVisibleTo(window) && label->window() == window && !isPartOfAnother(label) && labelTextCut(label))
+                problems << QStringLiteral("%1 cuts its text in a window of fixed size").arg(describe(label));
+        }
+    }
+    for (const QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        if (!view->isVisibleTo(window) || view->window() != window || isPartOfAnother(view))
+            continue;
+        QModelIndex first;
+        const int needs = firstRowNeeds(view, &first);
+        if (!first.isValid())
+            continue;
+        const QRect row = view->visualRect(first);
+        // Rows laid out closer than their items are tall overlap: each
+        // selection covers part of the next row.
+        if (const QModelIndex next = first.sibling(1, first.column()); next.isValid()) {
+            const int pitch = view->visualRect(next).top() - row.top();
+            if (pitch > 0 && pitch + 1 < row.height())
+                problems << QStringLiteral("%1 rows are %2 apart, each item %3 tall").arg(describe(view)).arg(pitch).arg(row.height());
+        }
+        // A list's rows are its items (a table's are its header's sections,
+        // a tree's the tallest of its columns).
+        if (qobject_cast<const QListView*>(view) && row.height() > 0 && row.height() + 1 < needs)
+            problems << QStringLiteral("%1 rows are %2 tall, their items and selection %3").arg(describe(view)).arg(row.height()).arg(needs);
+    }
+    // A page still fading in, or left faded out, shows an empty frame.
+    for (const QWidget* widget : window->findChildren<QWidget*>()) {
+        // Only pages of a stack: a part may be drawn faint on purpose.
+        const QWidget* holder = widget->parentWidget();
+        const bool page = holder && (qobject_cast<const QStackedLayout*>(holder->layout()) || qobject_cast<const QStackedWidget*>(holder));
+        const auto* fade = qobject_cast<const QGraphicsOpacityEffect*>(widget->graphicsEffect());
+        if (page && fade && fade->isEnabled() && fade->opacity() < 0.9 && widget->isVisibleTo(window) && widget->window() == window)
+            problems << QStringLiteral("%1 is drawn at %2% opacity").arg(describe(widget)).arg(int(fade->opacity() * 100));
+    }
+    // The same box twice: one question or notice opened by two callers.
+    if (const auto* box = qobject_cast<const QMessageBox*>(window)) {
+        for (const QWidget* other : QApplication::topLevelWidgets()) {
+            const auto* twin = qobject_cast<const QMessageBox*>(other);
+            if (twin && twin != box && twin->isVisible() && twin->windowTitle() == box->windowTitle() && twin->text() == box->text())
+                problems << QStringLiteral("%1 is open twice").arg(describe(box));
         }
     }
     // Group boxes are no controls of their own, but their titles are text.

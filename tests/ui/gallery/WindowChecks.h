@@ -25,7 +25,10 @@ QSize minimumWindowSize(const QWidget* window);
 // tiles of an icon list that cut their names, list rows and columns that
 // show fewer than sixteen characters of their text (or all of it), and labels
 // and group titles that start against the left edge of the page area of a
-// paged window.
+// paged window; in a window of fixed size, plain-text labels whose text does
+// not fit them (whatever hints they give); list rows shorter than their items
+// (a selection taller than its row); parts drawn faded out (a page still
+// fading in shows an empty frame); and a message box open twice.
 QStringList layoutProblems(QWidget* window);
 
 // Lets the shown window take the size it was given and its layouts settle:

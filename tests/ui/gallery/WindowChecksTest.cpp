@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QStackedWidget>
+#include <QGraphicsOpacityEffect>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,6 +136,51 @@ private slots:
             list->setGeometry(0, 0, 380, 200);
             return list;
         }) << "iconList";
+        // A message in a window of fixed size that takes less room than its
+        // text, whatever its size hints say.
+        QTest::newRow("message cut in a fixed-size window") << Plant([](QWidget* window, bool fault) {
+            window->setFixedSize(400, 300);
+            auto* label = new QLabel(QStringLiteral("Offline profiles cannot join servers that require sign-in."), window);
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            label->setGeometry(0, 0, fault ? 150 : label->sizeHint().width(), label->sizeHint().height());
+            return label;
+        }) << "Offline profiles";
+        // Rows closer than their items are tall: each selection covers a row and a half.
+        QTest::newRow("rows shorter than their items") << Plant([](QWidget* window, bool fault) {
+            auto* list = new QListWidget(window);
+            list->setObjectName(QStringLiteral("toolRows"));
+            list->addItems({ "Mod conflict scanner", "Missing dependency fixer", "Duplicate mod detector", "Broken JAR checker" });
+            if (fault) {
+                list->setStyleSheet(QStringLiteral("QListView::item { padding: 10px; }"));
+                list->setGridSize(QSize(300, list->fontMetrics().height()));
+            }
+            list->setGeometry(0, 0, 320, 260);
+            return list;
+        }) << "toolRows";
+        // A list filled before it had a parent lays its rows out without the
+        // style sheet's padding, closer than its items are drawn.
+        QTest::newRow("rows laid out before the style") << Plant([](QWidget* window, bool fault) {
+            qApp->setStyleSheet(QStringLiteral("QListView::item { padding:6px; border:0; min-height:22px; }"));
+            auto* list = fault ? new QListWidget : new QListWidget(window);
+            list->setObjectName(QStringLiteral("snapshotRows"));
+            list->addItems({ "2026-12-01", "2026-12-02", "2026-12-03" });
+            list->setCurrentRow(0);
+            list->setParent(window);
+            list->setGeometry(0, 0, 300, 200);
+            return list;
+        }) << "snapshotRows";
+        // A page left faded out (or caught fading in) is an empty frame.
+        QTest::newRow("page faded out") << Plant([](QWidget* window, bool fault) {
+            auto* stack = new QStackedWidget(window);
+            stack->setGeometry(0, 0, 200, 100);
+            auto* page = new QFrame(stack);
+            page->setObjectName(QStringLiteral("curseforgePage"));
+            stack->addWidget(page);
+            auto* fade = new QGraphicsOpacityEffect(page);
+            fade->setOpacity(fault ? 0.0 : 1.0);
+            page->setGraphicsEffect(fade);
+            return stack;
+        }) << "curseforgePage";
         // A paged window's page whose text starts on the border of its area.
         QTest::newRow("text against the page area's edge") << Plant([](QWidget* window, bool fault) {
             auto* canvas = new QFrame(window);
@@ -163,6 +210,23 @@ private slots:
             QCOMPARE(problems.size(), 1);
             QVERIFY2(problems.first().contains(found), qPrintable(problems.first()));
         }
+    }
+
+    // The same box opened twice (two callers telling one failure) is seen.
+    void duplicateBoxIsSeen()
+    {
+        QMessageBox first(QMessageBox::Critical, QStringLiteral("Error"), QStringLiteral("Components file x doesn't exist."));
+        first.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&first));
+        QVERIFY2(Gallery::layoutProblems(&first).filter("open twice").isEmpty(), qPrintable(Gallery::layoutProblems(&first).join('\n')));
+        QMessageBox second(QMessageBox::Critical, QStringLiteral("Error"), QStringLiteral("Components file x doesn't exist."));
+        second.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&second));
+        QCOMPARE(Gallery::layoutProblems(&second).filter("open twice").size(), 1);
+        QMessageBox other(QMessageBox::Critical, QStringLiteral("Error"), QStringLiteral("Another failure."));
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QVERIFY(Gallery::layoutProblems(&other).filter("open twice").isEmpty());
     }
 
     // The window takes its new size and its parts re-flow before a picture

@@ -10,6 +10,7 @@
 #include "ui/pages/instance/screenshots/FilterModel.h"
 #include "ui/pages/instance/screenshots/ScreenshotsFSModel.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -24,7 +25,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QAccessible>
 #include <QTest>
+#include <QToolBar>
 #include <QUrl>
 
 using Response = TestHttpServer::Response;
@@ -123,6 +126,53 @@ private slots:
         QCOMPARE(enabledActions(), QStringList{ "actionView_Folder" });
         QCOMPARE(m_page->objectName(), QStringLiteral("ScreenshotsPage"));
         QVERIFY(m_page->apply());
+    }
+
+    // A screen reader finds every picture as an item named by it, and which are selected.
+    void everyPictureIsAnAccessibleItem()
+    {
+        openPage({ "a.png", "b.png", "c.png" });
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view());
+        QVERIFY(list);
+        QCOMPARE(list->childCount(), 3);
+        QStringList names;
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface* item = list->child(i);
+            QVERIFY(item);
+            QCOMPARE(item->role(), QAccessible::ListItem);
+            QCOMPARE(list->indexOfChild(item), i);
+            QCOMPARE(item->parent()->object(), view());
+            names << item->text(QAccessible::Name);
+        }
+        names.sort();
+        QCOMPARE(names, (QStringList{ "a", "b", "c" }));
+        view()->selectionModel()->select(view()->model()->index(2, 0, view()->rootIndex()), QItemSelectionModel::Select);
+        QVERIFY(list->child(2)->state().selected);
+        QVERIFY(!list->child(0)->state().selected);
+        QCOMPARE(list->child(2)->text(QAccessible::Name), view()->model()->index(2, 0, view()->rootIndex()).data().toString());
+    }
+
+    // At the page's smallest, every action of its bar is in view, none behind the overflow arrow.
+    void smallestPageShowsEveryAction()
+    {
+        openPage({ "a.png" });
+        // Buttons as tall as a theme makes them.
+        m_page->setStyleSheet("QToolButton, QPushButton { min-height: 44px; }");
+        m_page->resize(m_page->minimumSizeHint());
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        auto* bar = m_page->findChild<QToolBar*>("toolBar");
+        QVERIFY(bar);
+        QTRY_COMPARE(bar->height(), m_page->height());
+        for (const char* name : { "actionUpload", "actionCopy_Image", "actionCopy_File_s", "actionDelete", "actionRename",
+                                  "actionView_Folder" }) {
+            QWidget* button = nullptr;
+            for (QAbstractButton* shown : bar->findChildren<QAbstractButton*>()) {
+                if (!action(name)->text().isEmpty() && shown->text() == action(name)->text())
+                    button = shown;
+            }
+            QVERIFY2(button && button->isVisible(), name);
+            QVERIFY2(bar->rect().contains(button->geometry()), name);
+        }
     }
 
     void actionStates_data()

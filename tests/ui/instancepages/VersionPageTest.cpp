@@ -194,6 +194,25 @@ private slots:
         QCOMPARE(decoration.name(), icon);
     }
 
+    // A missing components file is told once, in the page, by no box at all:
+    // the page's making and its opening each tried the load.
+    void missingComponentsFileIsToldOnceInThePage()
+    {
+        QFile::remove(f->list()->componentsFilePath());
+        QVERIFY(!QFileInfo::exists(f->list()->componentsFilePath()));
+        m_page = std::make_unique<VersionPage>(f->instance.get(), versionPageServices());
+        m_page->show();
+        m_page->opened();
+        QCoreApplication::processEvents();
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            QVERIFY2(!qobject_cast<QMessageBox*>(widget) || !widget->isVisible(), qPrintable(widget->windowTitle()));
+        auto* told = m_page->findChild<QLabel*>("componentsLoadFailure");
+        QVERIFY(told);
+        QVERIFY(told->isVisible());
+        QVERIFY2(told->text().contains("doesn't exist"), qPrintable(told->text()));
+        QCOMPARE(told->textFormat(), Qt::PlainText);
+    }
+
     void downloadAllWithoutAccount()
     {
         openPage({ component("net.minecraft", "1.21.11", important) });

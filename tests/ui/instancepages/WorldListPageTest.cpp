@@ -4,6 +4,7 @@
 #include "TestServices.h"
 #include "WorldFixtures.h"
 #include "game/GameFixtures.h"
+#include "core/archives/ArchiveFixtures.h"
 
 #include "appearance/Appearance.h"
 #include "appearance/Motion.h"
@@ -33,7 +34,10 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
+#include <QMimeData>
 #include <QTreeView>
+#include <QDropEvent>
 
 using namespace WorldFixtures;
 
@@ -515,6 +519,76 @@ private slots:
         QCOMPARE(dialog->size(), QSize(960, 700));
         QVERIFY(QFileInfo(m_saves + "/b/datapacks").isDir());
         dialog->reject();
+    }
+
+    // Dropped on the page.
+    void dropOn(const QList<QUrl>& urls)
+    {
+        QMimeData mime;
+        mime.setUrls(urls);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view()->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view()->viewport(), &drop);
+        QVERIFY(drop.isAccepted());
+    }
+
+    // What a drop cannot take is told in the page, each file with why.
+    void refusedDropsAreTold_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("not a world") << "not a world" << "x.zip is not a Minecraft world: it holds no level.dat.";
+        QTest::newRow("entry outside") << "entry outside" << "outside of the target path";
+        QTest::newRow("fifo") << "fifo" << "x.zip: it is neither a regular file nor a folder.";
+        QTest::newRow("zero link") << "zero link" << "x.zip: it is neither a regular file nor a folder.";
+        QTest::newRow("web address") << "web" << "https://example.org/x.zip: not a file on this computer";
+    }
+    void refusedDropsAreTold()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, told);
+        makeInstance(false);
+        openPage(0);
+        const QString source = m_dir.filePath(QString("drops-%1/x.zip").arg(QTest::currentDataTag()).replace(' ', '_'));
+        QDir().mkpath(QFileInfo(source).absolutePath());
+        QUrl url = QUrl::fromLocalFile(source);
+        if (kind == "not a world")
+            QVERIFY(Fixture::write(source, { Fixture::file("other.txt", "x") }));
+        else if (kind == "entry outside")
+            QVERIFY(Fixture::write(source, { Fixture::file("W/level.dat", levelDat("Evil")), Fixture::file("W/../../../escape", "x") }));
+        else if (kind == "web")
+            url = QUrl("https://example.org/x.zip");
+        else
+            QVERIFY(TestFiles::plant(source, kind));
+        auto* notice = m_page->findChild<QLabel*>("worldsNotice");
+        QVERIFY(notice);
+        QVERIFY(notice->isHidden());
+        dropOn({ url });
+        QTRY_VERIFY(notice->isVisible());
+        QVERIFY2(notice->text().contains(told), qPrintable(notice->text()));
+        QCOMPARE(notice->textFormat(), Qt::PlainText);
+        QTRY_COMPARE(TestFiles::tree(m_saves), QStringList());
+        QCOMPARE(view()->model()->rowCount(), 0);
+    }
+
+    // A dropped world zip unpacks on a worker behind a progress window with
+    // Cancel: the drop returns before anything is unpacked, and it lands later.
+    void droppedWorldZipUnpacksOffTheWindow()
+    {
+        makeInstance(false);
+        openPage(0);
+        const QString source = m_dir.filePath("drops-sound/w.zip");
+        QDir().mkpath(QFileInfo(source).absolutePath());
+        QVERIFY(Fixture::write(source, { Fixture::file("W/level.dat", levelDat("Sound")), Fixture::file("W/region/r.mca", "r") }));
+        QVERIFY(!spinsEventLoop([&] { dropOn({ QUrl::fromLocalFile(source) }); }));
+        QVERIFY(!QFileInfo::exists(m_saves + "/Sound"));
+        QVERIFY(m_page->findChild<QPushButton*>("skipButton"));
+        QCOMPARE(m_page->findChild<QPushButton*>("skipButton")->text(), QString("Cancel"));
+        QTRY_COMPARE(view()->model()->rowCount(), 1);
+        QVERIFY(QFileInfo::exists(m_saves + "/Sound/region/r.mca"));
+        QVERIFY(m_page->findChild<QLabel*>("worldsNotice")->isHidden());
     }
 
     void resetIconAndSeed()

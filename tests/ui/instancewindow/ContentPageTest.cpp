@@ -86,6 +86,7 @@ public:
     explicit FakeUpdateDialog(int* gone) : m_gone(gone) {}
     ~FakeUpdateDialog() override { ++*m_gone; }
     CheckResult result = CheckResult::NoUpdates;
+    QString report;
     int answer = QDialog::Accepted;
     QList<Task::Ptr> tasks;
     int opened = 0;
@@ -100,6 +101,7 @@ public:
         QMetaObject::invokeMethod(context, [this, done] { done(answer); }, Qt::QueuedConnection);
     }
     QList<Task::Ptr> collectUpdateTasks() override { return tasks; }
+    QString uncheckedReport() const override { return report; }
 
 private:
     int* m_gone;
@@ -116,6 +118,7 @@ public:
     QList<QStringList> updateItems;
     QList<bool> updateDependencies;
     ContentUpdateDialog::CheckResult checkResult = ContentUpdateDialog::CheckResult::NoUpdates;
+    QString uncheckedReport;
     int updateAnswer = QDialog::Accepted;
     QList<Task::Ptr> updateTasks;
     int backups = 0;
@@ -132,6 +135,7 @@ public:
         updateItems.clear();
         updateDependencies.clear();
         checkResult = ContentUpdateDialog::CheckResult::NoUpdates;
+        uncheckedReport.clear();
         updateAnswer = QDialog::Accepted;
         updateTasks.clear();
         backups = 0;
@@ -165,6 +169,7 @@ public:
         updateDependencies.append(withDependencies);
         auto dialog = std::make_unique<FakeUpdateDialog>(&updateDialogsGone);
         dialog->result = checkResult;
+        dialog->report = uncheckedReport;
         dialog->answer = updateAnswer;
         dialog->tasks = updateTasks;
         return dialog;
@@ -373,6 +378,27 @@ private slots:
         QCOMPARE(m_page->findChildren<QMessageBox*>().size(), 1);
         box->button(QMessageBox::Ok)->click();
         QTRY_VERIFY(!m_page->findChild<QMessageBox*>("quorvaleInstallRefused"));
+    }
+
+    // A link dragged from a browser onto the list is refused in words, not taken and dropped.
+    void webLinkDropIsRefusedInWords()
+    {
+        makeFolder({ "a" });
+        m_page->show();
+        QMimeData mime;
+        mime.setUrls({ QUrl("https://example.org/mods/sodium.jar?token=secret") });
+        QWidget* target = view()->viewport();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        QTRY_VERIFY(m_page->findChild<QMessageBox*>("quorvaleInstallRefused"));
+        auto* box = m_page->findChild<QMessageBox*>("quorvaleInstallRefused");
+        QCOMPARE(box->text(), QString("1 file(s) could not be added:"));
+        QVERIFY2(box->informativeText().startsWith("https://example.org/mods/sodium.jar: not a file on this computer"),
+                 qPrintable(box->informativeText()));
+        QVERIFY(!box->informativeText().contains("secret"));
+        box->button(QMessageBox::Ok)->click();
     }
 
     void noMatchAndBack()
@@ -591,6 +617,22 @@ private slots:
         expected.replace("mods", "resource packs");
         QCOMPARE(boxes.seen.first().text, expected);
         QCOMPARE(boxes.seen.first().format, Qt::PlainText);
+    }
+
+    // A check that could not check some items says so, naming them, never "up to date".
+    void uncheckedItemsAreNotUpToDate()
+    {
+        makeFolder({ "a", "b" }, {}, {}, ContentKind::ResourcePacks);
+        m_opener.checkResult = ContentUpdateDialog::CheckResult::NotChecked;
+        m_opener.uncheckedReport = "a: Couldn't find a valid version\nb: Not Found";
+        DialogAnswers boxes;
+        boxes.answers = { { "Update checker", QMessageBox::Ok } };
+        m_page->actions->update();
+        QTRY_COMPARE(boxes.titles(), QStringList{ "Update checker" });
+        const QString text = boxes.seen.first().text;
+        QVERIFY2(!text.contains("up-to-date"), qPrintable(text));
+        QVERIFY2(text.contains("failed for 2") && text.contains("a: Couldn't find") && text.contains("b: Not Found"), qPrintable(text));
+        QTRY_COMPARE(m_opener.updateDialogsGone, 1);
     }
 
     void missingLoaderDeclinedStops_data()

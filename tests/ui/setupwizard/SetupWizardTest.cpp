@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 class SetupWizardFakeSettingsServices : public SettingsServices {
@@ -104,6 +105,24 @@ private slots:
         QVERIFY(shown);
         const QRect inWindow(shown->mapTo(&wizard, QPoint()), shown->size());
         QVERIFY2(wizard.rect().contains(inWindow), qPrintable(QStringLiteral("%1 wide in %2").arg(inWindow.right()).arg(wizard.width())));
+    }
+
+    // A page whose parts grow once shown (themed, or filled later) raises the
+    // wizard's floor with it: at its smallest nothing is squeezed off.
+    void minimumFollowsAPageThatGrows()
+    {
+        SetupWizard wizard;
+        auto* page = new CountingPage(false, &wizard);
+        auto* layout = new QVBoxLayout(page);
+        auto* wide = new QWidget(page);
+        layout->addWidget(wide);
+        wizard.addPage(page);
+        wizard.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+        const int before = wizard.minimumWidth();
+        wide->setMinimumWidth(before + 200);
+        QTRY_VERIFY2(wizard.minimumWidth() >= before + 200,
+                     qPrintable(QStringLiteral("%1 < %2").arg(wizard.minimumWidth()).arg(before + 200)));
     }
 
     void refreshReachesOnlyTheCurrentPageOnce()

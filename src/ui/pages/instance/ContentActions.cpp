@@ -266,6 +266,25 @@ void ContentActions::checkForUpdates(bool withDependencies, const QList<ModPlatf
             showNotice(box);
             return;
         }
+        case ContentUpdateDialog::CheckResult::NotChecked: {
+            const QStringList lines = dialog->uncheckedReport().split(QLatin1Char('\n'));
+            m_update.reset();
+            qWarning().noquote() << "The update check could not check" << lines.size() << "items:" << lines.join(QStringLiteral("; "));
+            // A few in the text, all in the details: a thousand lines would outgrow the screen.
+            QString shown = lines.mid(0, 5).join(QLatin1Char('\n'));
+            if (lines.size() > 5)
+                shown += QLatin1Char('\n') + text("and %1 more.").arg(lines.size() - 5);
+            QMessageBox* box = makeSelectableMessageBox(
+                m_page, text("Update checker"),
+                text("The update check failed for %1 of the items, so they may not be up to date:\n\n%2")
+                    .arg(lines.size()).arg(shown),
+                QMessageBox::Warning);
+            box->setTextFormat(Qt::PlainText);
+            if (lines.size() > 5)
+                box->setDetailedText(lines.join(QLatin1Char('\n')));
+            showNotice(box);
+            return;
+        }
         case ContentUpdateDialog::CheckResult::HasUpdates:
             dialog->open(this, [this, dialog](int answer) {
                 if (m_update.get() == dialog)

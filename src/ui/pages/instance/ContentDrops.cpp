@@ -7,15 +7,32 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QDebug>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
 #include <QWidget>
 
 namespace {
 
+// Addresses that are not files here: the folder takes files only.
+QStringList webRefusals(const QMimeData* data)
+{
+    QStringList refusals;
+    if (!data || !data->hasUrls())
+        return refusals;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            refusals << ContentDrops::webRefusal(url);
+    }
+    return refusals;
+}
+
 class DropFilter : public QObject {
 public:
-    DropFilter(QWidget* target, QAbstractItemModel* model) : QObject(target), m_model(model) {}
+    DropFilter(QWidget* target, std::function<bool(const QMimeData*)> canTake, std::function<bool(const QMimeData*)> take)
+        : QObject(target), m_canTake(std::move(canTake)), m_take(std::move(take))
+    {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -24,7 +41,7 @@ protected:
             case QEvent::DragEnter:
             case QEvent::DragMove: {
                 auto* drag = static_cast<QDragMoveEvent*>(event);
-                if (m_model && m_model->canDropMimeData(drag->mimeData(), drag->proposedAction(), -1, -1, {}))
+                if (m_canTake(drag->mimeData()))
                     drag->acceptProposedAction();
                 else
                     drag->ignore();
@@ -32,7 +49,7 @@ protected:
             }
             case QEvent::Drop: {
                 auto* drop = static_cast<QDropEvent*>(event);
-                if (m_model && m_model->dropMimeData(drop->mimeData(), drop->proposedAction(), -1, -1, {}))
+                if (m_take(drop->mimeData()))
                     drop->acceptProposedAction();
                 else
                     drop->ignore();
@@ -44,17 +61,44 @@ protected:
     }
 
 private:
-    QPointer<QAbstractItemModel> m_model;
+    std::function<bool(const QMimeData*)> m_canTake;
+    std::function<bool(const QMimeData*)> m_take;
 };
 
 }  // namespace
 
 namespace ContentDrops {
 
-void acceptDrops(QWidget* target, QAbstractItemModel* model)
+void acceptDrops(QWidget* target, std::function<bool(const QMimeData*)> canTake,
+                 std::function<bool(const QMimeData*)> take)
 {
     target->setAcceptDrops(true);
-    target->installEventFilter(new DropFilter(target, model));
+    target->installEventFilter(new DropFilter(target, std::move(canTake), std::move(take)));
+}
+
+void acceptDrops(QWidget* target, QAbstractItemModel* model)
+{
+    const QPointer<QAbstractItemModel> held = model;
+    const QPointer<QWidget> page = target;
+    acceptDrops(
+        target,
+        [held](const QMimeData* data) { return held && held->canDropMimeData(data, Qt::CopyAction, -1, -1, {}); },
+        [held, page](const QMimeData* data) {
+            const QStringList refused = webRefusals(data);
+            const bool anyFile = data && data->urls().size() > refused.size();
+            const bool taken = held && (!anyFile || held->dropMimeData(data, Qt::CopyAction, -1, -1, {}));
+            if (!refused.isEmpty()) {
+                qWarning().noquote() << "Refused a drop of" << refused.size() << "web address(es):" << refused.join(QStringLiteral("; "));
+                showRefusals(page, refused);
+            }
+            return taken;
+        });
+}
+
+QString webRefusal(const QUrl& url)
+{
+    return QCoreApplication::translate("ContentDrops", "%1: not a file on this computer; download it first, then drop the file here.")
+        .arg(url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment));
 }
 
 void showRefusals(QWidget* parent, const QStringList& refusals)

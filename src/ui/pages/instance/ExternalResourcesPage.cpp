@@ -10,6 +10,7 @@
 #include "ui/instance/InstanceWindowServices.h"
 #include "ui/pages/PageBoxes.h"
 #include "ui/pages/instance/ResourceColumnSizer.h"
+#include "ui/dialogs/ContentPromptBoxes.h"
 #include "ui/pages/instance/ContentDrops.h"
 #include "ui/pages/instance/ResourceFolderColumns.h"
 #include "ui/widgets/MultiDecorationItemDelegate.h"
@@ -342,6 +343,9 @@ void ExternalResourcesPage::buildWorkspace()
     emptyLayout->addStretch();
     ui->results->addWidget(ui->emptyState);
     ContentDrops::acceptDrops(ui->emptyState, m_model);
+    ContentDrops::acceptDrops(ui->treeView->viewport(), m_model);
+    // The model's toggle questions open over this page's window.
+    ContentPromptBoxes::setWindowFor(m_model, this);
     connect(m_model, &ResourceFolderModel::installRefused, this,
             [this](const QStringList& refusals) { ContentDrops::showRefusals(this, refusals); });
 

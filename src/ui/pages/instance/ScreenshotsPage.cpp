@@ -16,6 +16,7 @@
 #include "ui/pages/instance/screenshots/CenteredEditingDelegate.h"
 #include "ui/pages/instance/screenshots/FilterModel.h"
 #include "ui/pages/instance/screenshots/NewestFirstModel.h"
+#include "ui/pages/instance/screenshots/AccessibleScreenshotList.h"
 #include "ui/pages/instance/screenshots/ScreenshotsFSModel.h"
 #include "ui/widgets/WideBar.h"
 
@@ -31,6 +32,8 @@
 #include <QMimeData>
 #include <QStyle>
 #include <QUrl>
+
+#include <algorithm>
 
 #include <optional>
 
@@ -88,6 +91,15 @@ ScreenshotsPage::ScreenshotsPage(QString folder, Services services, QWidget* par
     connect(view, &QListView::activated, this, &ScreenshotsPage::onItemActivated);
 }
 
+QSize ScreenshotsPage::minimumSizeHint() const
+{
+    // As tall as the bar beside the grid, so no action hides behind its
+    // overflow arrow; asked each time, as the theme sizes the buttons.
+    QSize size = QMainWindow::minimumSizeHint();
+    size.setHeight(std::max(size.height(), ui->toolBar->sizeHint().height()));
+    return size;
+}
+
 ScreenshotsPage::~ScreenshotsPage()
 {
     ui->listView->setModel(nullptr);
@@ -119,6 +131,10 @@ void ScreenshotsPage::setupUi()
     ui->horizontalLayout->setContentsMargins(0, 0, 0, 0);
     ui->listView = new QListView(ui->centralwidget);
     ui->listView->setObjectName(QStringLiteral("listView"));
+    // Read by the pictures it shows, one item each: marked before anything
+    // asks about it, since its first reader's answer is kept.
+    AccessibleScreenshotList::install();
+    AccessibleScreenshotList::mark(ui->listView);
     ui->listView->setAccessibleName(QCoreApplication::translate("ScreenshotsPage", "Screenshots"));
     ui->listView->setProperty("showDropIndicator", QVariant(false));
     ui->listView->setSelectionMode(QAbstractItemView::ExtendedSelection);

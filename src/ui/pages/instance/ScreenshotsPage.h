@@ -39,6 +39,7 @@ public:
     };
 
     ScreenshotsPage(QString folder, Services services, QWidget* parent = nullptr);
+    QSize minimumSizeHint() const override;
     ~ScreenshotsPage() override;
 
     QMenu* createPopupMenu() override;

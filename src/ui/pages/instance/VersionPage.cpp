@@ -81,9 +81,18 @@ VersionPage::VersionPage(MinecraftInstance* inst, Services services, QWidget* pa
     ui->toolBar->insertSpacer(ui->actionReload);
 
     m_profile = m_inst->getPackProfile();
+    // Told in the page, once, however often the load is tried again.
+    m_loadFailure = new QLabel(this);
+    m_loadFailure->setObjectName(QStringLiteral("componentsLoadFailure"));
+    m_loadFailure->setTextFormat(Qt::PlainText);
+    m_loadFailure->setWordWrap(true);
+    m_loadFailure->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_loadFailure->setAccessibleName(tr("Components not loaded"));
+    m_loadFailure->hide();
     reloadComponents();
     ui->toolBar->hide();
 
+    ui->verticalLayout->insertWidget(0, m_loadFailure);
     ui->verticalLayout->insertWidget(0, buildSummary());
     m_detailsToggle = new QPushButton(showDetailsText(), this);
     m_detailsToggle->setObjectName(QStringLiteral("quorvaleDetailsToggle"));
@@ -440,26 +449,23 @@ void VersionPage::onFilterTextChanged(const QString& text)
     m_filterModel->setFilterFixedString(text);
 }
 
+void VersionPage::showLoadFailure(const QString& reason)
+{
+    m_loadFailure->setText(reason.isEmpty() ? QString() : tr("The components could not be loaded: %1").arg(reason));
+    m_loadFailure->setVisible(!reason.isEmpty());
+}
+
 bool VersionPage::reloadComponents()
 {
     const auto result = m_profile->reload(Net::Mode::Online);
-    if (!result) {
-        // Not modal: this also runs while the page is being built, before any window shows it.
-        auto* box = makeSelectableMessageBox(this, tr("Error"), result.error(), QMessageBox::Critical);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->show();
-        return false;
-    }
-    return true;
+    showLoadFailure(result ? QString() : result.error());
+    return result.has_value();
 }
 
 void VersionPage::opened()
 {
-    if (const auto result = m_profile->reloadIfUnresolved(Net::Mode::Online); !result) {
-        auto* box = makeSelectableMessageBox(this, tr("Error"), result.error(), QMessageBox::Critical);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->show();
-    }
+    const auto result = m_profile->reloadIfUnresolved(Net::Mode::Online);
+    showLoadFailure(result ? QString() : result.error());
 }
 
 void VersionPage::refreshContainer()

@@ -149,4 +149,7 @@ private:
     int m_currentRow = 0;
     QLabel* m_loaderValue = nullptr;
     QPushButton* m_detailsToggle = nullptr;
+    // Why the components could not be loaded; hidden once they are.
+    QLabel* m_loadFailure = nullptr;
+    void showLoadFailure(const QString& reason);
 };

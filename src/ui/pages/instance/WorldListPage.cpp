@@ -30,6 +30,7 @@
 #include "ui/pages/PageContainer.h"
 #include "ui/pages/PageView.h"
 #include "ui/pages/instance/DataPackPage.h"
+#include "ui/pages/instance/WorldDrops.h"
 #include "ui/widgets/MultiDecorationItemDelegate.h"
 #include "ui/widgets/RowsInViewColumnSizer.h"
 #include "ui/widgets/WideBar.h"
@@ -45,6 +46,8 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPersistentModelIndex>
@@ -173,6 +176,8 @@ WorldListPage::WorldListPage(MinecraftInstance* instance, WorldList* worlds, Ser
     // each world's row (its picture and texts) before it can place any.
     view->setUniformRowHeights(true);
     connect(view, &QTreeView::customContextMenuRequested, this, &WorldListPage::ShowContextMenu);
+    // Drops are sorted and told here; archives unpack on a worker behind a progress window.
+    WorldDrops::acceptDrops(view->viewport(), [this](const QMimeData* data) { dropWorlds(data); });
     connect(view, &QTreeView::activated, this, [this] {
         if (ui->actionJoin->isEnabled())
             on_actionJoin_triggered();
@@ -240,9 +245,21 @@ void WorldListPage::setupUi()
 
     ui->centralwidget = new QWidget(this);
     ui->centralwidget->setObjectName(QStringLiteral("centralwidget"));
-    ui->horizontalLayout = new QHBoxLayout(ui->centralwidget);
+    auto* column = new QVBoxLayout(ui->centralwidget);
+    column->setContentsMargins(0, 0, 0, 0);
+    ui->notice = new QLabel(ui->centralwidget);
+    ui->notice->setObjectName(QStringLiteral("worldsNotice"));
+    // Names of files from outside and reasons: plain text.
+    ui->notice->setTextFormat(Qt::PlainText);
+    ui->notice->setWordWrap(true);
+    ui->notice->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    ui->notice->setAccessibleName(QCoreApplication::translate("WorldListPage", "Worlds not added"));
+    ui->notice->hide();
+    column->addWidget(ui->notice);
+    ui->horizontalLayout = new QHBoxLayout();
     ui->horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
     ui->horizontalLayout->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(ui->horizontalLayout);
     QTreeView* view = ui->worldTreeView = new QTreeView(ui->centralwidget);
     view->setObjectName(QStringLiteral("worldTreeView"));
     view->setAccessibleName(QCoreApplication::translate("WorldListPage", "Worlds"));
@@ -391,6 +408,8 @@ void WorldListPage::runWorldTask(std::unique_ptr<Task> task, std::function<void(
     m_worlds->stopWatching();
     auto* dialog = new ProgressDialog(this);
     dialog->setDownloadCenter(m_services.downloadCenter);
+    if (task->canAbort())
+        dialog->setSkipButton(true, tr("Cancel"));
     connect(dialog, &ProgressDialog::ended, this, [this, then = std::move(then)] {
         if (m_worlds)
             m_worlds->startWatching();
@@ -403,13 +422,42 @@ void WorldListPage::runWorldTask(std::unique_ptr<Task> task, std::function<void(
 void WorldListPage::installWorlds(QStringList files)
 {
     while (!files.isEmpty() && m_worlds) {
-        auto task = m_worlds->makeInstallWorldTask(QFileInfo(files.takeFirst()));
+        const QString file = files.takeFirst();
+        auto task = m_worlds->makeInstallWorldTask(QFileInfo(file));
         if (!task)
             continue;
+        connect(task.get(), &Task::failed, this, [this, file](const QString& reason) {
+            const QString name = QFileInfo(file).fileName();
+            refuse({ reason.contains(name) ? reason : tr("%1: %2").arg(name, reason) });
+        });
         // One at a time, in the order chosen.
         runWorldTask(std::move(task), [this, files] { installWorlds(files); });
         return;
     }
+}
+
+void WorldListPage::refuse(const QStringList& lines)
+{
+    m_refused << lines;
+    WorldDrops::tell(ui->notice, m_refused);
+}
+
+void WorldListPage::dropWorlds(const QMimeData* data)
+{
+    if (!m_worlds)
+        return;
+    const WorldDrops::Sorted sorted = WorldDrops::sort(data, m_worlds->dir().absolutePath());
+    m_refused.clear();
+    refuse(sorted.refusals);
+    if (!sorted.folders.isEmpty()) {
+        QMimeData folders;
+        QList<QUrl> urls;
+        for (const QString& folder : sorted.folders)
+            urls << QUrl::fromLocalFile(folder);
+        folders.setUrls(urls);
+        m_worlds->dropMimeData(&folders, Qt::CopyAction, -1, -1, {});
+    }
+    installWorlds(sorted.archives);
 }
 
 void WorldListPage::worldChanged()
@@ -437,8 +485,11 @@ void WorldListPage::on_actionAdd_triggered()
     m_services.files->chooseFiles(parentWidget(), tr("Select a Minecraft world zip"), QString(),
                                   tr("Minecraft World Zip File") + QStringLiteral(" (*.zip)"), this,
                                   [self](const QStringList& files) {
-                                      if (self && !files.isEmpty())
-                                          self->installWorlds(files);
+                                      if (!self || files.isEmpty())
+                                          return;
+                                      self->m_refused.clear();
+                                      self->refuse({});
+                                      self->installWorlds(files);
                                   });
 }
 

@@ -25,6 +25,8 @@ class QAction;
 class QHBoxLayout;
 class QMenu;
 class QSortFilterProxyModel;
+class QLabel;
+class QMimeData;
 class QTreeView;
 class Task;
 class WideBar;
@@ -96,6 +98,8 @@ private:
         QAction* actionData_Packs;
         QWidget* centralwidget;
         QHBoxLayout* horizontalLayout;
+        // What the last drop or Add left out, and why; hidden when nothing.
+        QLabel* notice;
         QTreeView* worldTreeView;
         WideBar* toolBar;
     };
@@ -115,6 +119,8 @@ private:
     // meanwhile, then `then`.
     void runWorldTask(std::unique_ptr<Task> task, std::function<void()> then = {});
     void installWorlds(QStringList files);
+    void dropWorlds(const QMimeData* data);
+    void refuse(const QStringList& lines);
     void openDataPacks(const QModelIndex& index);
     void rebuildToolsMenu();
     void runWorldTool(const QString& name, const QString& command);
@@ -127,6 +133,7 @@ private:
     // The instance owns the list and may go first (its window closes later).
     QPointer<WorldList> m_worlds;
     QMenu* m_toolsMenu;
+    QStringList m_refused;
     DataPackFolderModel* m_datapackModel = nullptr;
     QSortFilterProxyModel* m_proxy = nullptr;
 };
