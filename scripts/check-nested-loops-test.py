@@ -128,11 +128,19 @@ class CheckNestedLoopsTest(unittest.TestCase):
                 watcher->setFuture(future);
                 connect(watcher, &Watcher::finished, this, [future] { use(future.result()); });
             }
+            void handled()
+            {
+                connect(watcher, &Watcher::finished, this, [watcher] {
+                    const QFuture<bool> future = watcher->future();
+                    use(future.result());
+                });
+            }
             """)
         status, out = self.run_check()
         self.assertEqual(status, 1, out)
         self.assertIn("src/future.cpp:4:", out)
         self.assertNotIn("src/future.cpp:10:", out)
+        self.assertNotIn("src/future.cpp:16:", out)
 
     def test_row_allows_only_its_own_function(self):
         self.write("Dialog.cpp", """\

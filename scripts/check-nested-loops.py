@@ -252,6 +252,9 @@ def unfinished_future_reads(code, spans):
         for name in made:
             if re.search(r"\bsetFuture\s*\(\s*" + name + r"\b", body):
                 continue
+            # A watcher's own future, read in its handler, has finished.
+            if re.search(r"\b" + name + r"\s*=\s*\w+\s*(?:\.|->)\s*future\s*\(\s*\)", body):
+                continue
             for read in FUTURE_READ.finditer(body):
                 if read.group(1) == name:
                     hits.append(start + read.start())

@@ -15,6 +15,8 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
 
 ModpackPlatformPage::ModpackPlatformPage(Services services, NewInstanceDialog* dialog, QWidget* parent)
     : QWidget(parent), m_services(services), ui(new ModpackPageForm), newInstanceDialog(dialog), fetchProgress(this, false)
