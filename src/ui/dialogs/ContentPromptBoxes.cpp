@@ -19,8 +19,10 @@ bool canShowBoxes()
 
 QHash<const QObject*, QPointer<QWidget>>& pages()
 {
-    static QHash<const QObject*, QPointer<QWidget>> known;
-    return known;
+    // Never destroyed: models held by other statics may still go after it
+    // at exit, and each takes itself out as it goes.
+    static auto* known = new QHash<const QObject*, QPointer<QWidget>>;
+    return *known;
 }
 
 QWidget* windowFor(const QObject* context)

@@ -238,7 +238,7 @@ private slots:
         QFile::setPermissions(path, QFileDevice::WriteOwner);
         IniFileMap store;
         store.insert("Kept", 1);
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^An access error occurred while loading INI file "));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^An access error occurred while loading INI file[: ]"));
         QVERIFY(!store.loadFile(path));
         QCOMPARE(store.keys(), QStringList{ "Kept" });
     }
