@@ -26,8 +26,11 @@
 #include "PackInstallReferences.h"
 #include "StandInServer.h"
 
+#include "application/Logging.h"
+#include "application/ProgramLogSink.h"
 #include "core/WorkerPool.h"
 #include "core/archives/ArchiveWriter.h"
+#include "launch/LogModel.h"
 #include "net/HttpMetaCache.h"
 #include "ui/dialogs/ProgressDialog.h"
 
@@ -388,6 +391,30 @@ int main(int argc, char** argv)
     const int settleMs = shortRun ? 3000 : 30000;
     if (!trustCertificate(args[3]))
         return fail("no certificate in " + args[3]);
+    // The program's own log as the application sets it up: every message
+    // formatted into its log file and its log model of 100,000 lines (the
+    // default line limit), which a player's program keeps for as long as it
+    // runs. LOG=0 leaves Qt's own handler, to see what the log costs.
+    const bool programLog = qEnvironmentVariable("LOG") != QLatin1String("0");
+    LogModel logModel;
+    QFile logFile(www + "/../logs/program.log");
+    if (programLog) {
+        logModel.setMaxLines(100000);
+        logModel.setStopOnOverflow(true);
+        if (!logFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return fail("cannot write the program's log");
+        Logging::setLogFile(&logFile);
+        ProgramLogSink::setModel(&logModel);
+        Logging::setLineSink(&ProgramLogSink::append);
+        qInstallMessageHandler(Logging::logMessageHandler);
+        qSetMessagePattern(QString::fromLatin1(Logging::plainLogPattern));
+    }
+    const auto dropLog = qScopeGuard([&] {
+        qInstallMessageHandler(nullptr);
+        Logging::setLineSink(nullptr);
+        ProgramLogSink::setModel(nullptr);
+        Logging::setLogFile(nullptr);
+    });
 
     const QList<File> files = writeFiles(www + "/files", count, mixedSizes);
     if (files.size() != count || !QDir().mkpath(www + "/packs") || !writePack(www + "/packs/scale-cf.zip", count))
@@ -499,6 +526,8 @@ int main(int argc, char** argv)
                 bareTime / 1e9, floorTime / 1e9, withWindow ? "" : " (installs without the progress window)");
     std::printf("install against curl %.2f, downloads against curl %.2f\n", double(best->total) / curlTime,
                 double(bestDownload->download) / curlTime);
+    if (programLog)
+        std::printf("the program's log model holds %d lines\n", logModel.rowCount());
     std::printf("resident: %.1f MB before, %.1f MB at the peak (%.2f KB per file), %.1f MB after one install, "
                 "%.1f MB after three, %.1f MB after three and malloc_trim\n",
                 before / 1024.0, peak / 1024.0, double(peak - before) / count, afterOne / 1024.0, afterThree / 1024.0,
