@@ -14,12 +14,14 @@
 //   download job and the progress window (offscreen), as the main window runs
 //   it, the resident memory read after the first and the third once the
 //   program has been left alone 30 s (3 s with QUORVALE_BENCH_SHORT=1);
-//   a fourth install followed by an in-process accessibility client that
-//   takes every event and queries the windows' trees ten times a second.
+//   then two installs followed by an in-process accessibility client (each
+//   widget shown, hidden or made read, the windows' trees queried ten times a
+//   second), each followed by one more install without it.
 // Prints the figures and a PASS or MISS line per target: the download phase
 // against the bare client, the best install against the bare client plus the
-// records floor, the memory left after one and after three installs, and the
-// install with the accessibility client against the best without.
+// records floor (best installs of the five without the client), the memory
+// left after one and after three installs, and the best install with the
+// accessibility client against the best without.
 
 #include "BenchVerdict.h"
 #include "PackFixtures.h"
@@ -500,28 +502,35 @@ int main(int argc, char** argv)
     malloc_trim(0);
     const qint64 trimmed = statusKiB("VmRSS");
 
-    // The accessibility client last: the interfaces it made stay cached.
-    {
-        const QStringList folders = env.instanceFolders();
-        ::sync();
-        const Install followed = runInstall(env, base, count, withWindow, true, 4);
-        if (!followed.ok)
-            return fail("the install with an accessibility client failed: " + followed.reason);
-        if (const QString wrong = checkInstalled(env, folders, count); !wrong.isEmpty())
-            return fail(wrong);
-        installs << followed;
+    // Then installs under the accessibility client, each followed by one
+    // without, so that both sides meet the same stretch of the machine's load.
+    QList<Install> followed;
+    for (int round = 0; round < 2; ++round) {
+        for (const bool accessible : { true, false }) {
+            const QStringList folders = env.instanceFolders();
+            ::sync();
+            const Install run = runInstall(env, base, count, withWindow, accessible, int(installs.size() + followed.size()) + 1);
+            if (!run.ok)
+                return fail("the install failed: " + run.reason);
+            if (const QString wrong = checkInstalled(env, folders, count); !wrong.isEmpty())
+                return fail(wrong);
+            (accessible ? followed : installs) << run;
+        }
     }
 
-    const auto best = std::min_element(installs.cbegin(), installs.cend() - 1,
-                                       [](const Install& a, const Install& b) { return a.total < b.total; });
-    const auto bestDownload = std::min_element(installs.cbegin(), installs.cend() - 1, [](const Install& a, const Install& b) {
+    const auto byTotal = [](const Install& a, const Install& b) { return a.total < b.total; };
+    const auto best = std::min_element(installs.cbegin(), installs.cend(), byTotal);
+    const auto bestFollowed = std::min_element(followed.cbegin(), followed.cend(), byTotal);
+    const auto bestDownload = std::min_element(installs.cbegin(), installs.cend(), [](const Install& a, const Install& b) {
         return a.download < b.download;
     });
     if (bestDownload->download < 0)
         return fail("the download phase was not seen (no \"Downloading mods...\" or no last file done)");
     for (int i = 0; i < installs.size(); ++i)
-        std::printf("install %d%s: %.3f s, downloads %.3f s\n", i + 1, i == 3 ? " (accessibility client)" : "",
-                    installs[i].total / 1e9, installs[i].download / 1e9);
+        std::printf("install %d: %.3f s, downloads %.3f s\n", i + 1, installs[i].total / 1e9, installs[i].download / 1e9);
+    for (int i = 0; i < followed.size(); ++i)
+        std::printf("install under the accessibility client %d: %.3f s, downloads %.3f s\n", i + 1,
+                    followed[i].total / 1e9, followed[i].download / 1e9);
     std::printf("%d files: curl %.3f s, bare Qt client %.3f s, records floor %.3f s%s\n", count, curlTime / 1e9,
                 bareTime / 1e9, floorTime / 1e9, withWindow ? "" : " (installs without the progress window)");
     std::printf("install against curl %.2f, downloads against curl %.2f\n", double(best->total) / curlTime,
@@ -535,7 +544,7 @@ int main(int argc, char** argv)
     const char* kind = mixedSizes ? "files of 1-100 KB" : "small files";
     const double downloadRatio = double(bestDownload->download) / double(bareTime);
     const double installRatio = double(best->total) / double(bareTime + floorTime);
-    const double accessibleRatio = double(installs.last().total) / double(best->total);
+    const double accessibleRatio = double(bestFollowed->total) / double(best->total);
     bool met = benchVerdict(downloadRatio <= 1.2,
                             "pack of %d %s: download phase ratio to the bare Qt client %.2f (target at most 1.2)", count,
                             kind, downloadRatio);
