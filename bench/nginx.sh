@@ -50,7 +50,9 @@ http {
     access_log off;
     sendfile on;
     tcp_nopush on;
-    keepalive_requests 100000;
+    # One connection carries every request of a run: the pack benchmark
+    # makes well over 100,000 (seven installs of 20,000 files).
+    keepalive_requests 10000000;
     client_body_temp_path $work/temp/body;
     proxy_temp_path $work/temp/proxy;
     fastcgi_temp_path $work/temp/fastcgi;

@@ -7,23 +7,36 @@
 // script's nginx at <base url> (HTTPS, HTTP/2); the CurseForge lookups are
 // answered by a stand-in on 127.0.0.1 on its own thread, from answers made
 // before anything is timed. Then, in one run:
-//   curl --parallel --parallel-max 6 over the files (the reference);
-//   the pack imported by address through the staging wrapper, its download
-//   job and the progress window (offscreen), as the main window runs it.
-// Prints the install time against curl, the peak resident memory the install
-// added (and per file), and the resident memory a few seconds after it (the
-// program gives freed memory back then) against before, with a PASS or MISS
-// line for the time and the memory left.
+//   the references: curl --parallel --parallel-max 6 over the files, a bare
+//   QNetworkAccessManager keeping six of them in flight, and the records
+//   step's file-system work alone (a file of 477 bytes per mod in one folder);
+//   three installs of the pack by address through the staging wrapper, its
+//   download job and the progress window (offscreen), as the main window runs
+//   it, the resident memory read after the first and the third once the
+//   program has been left alone 30 s (3 s with QUORVALE_BENCH_SHORT=1);
+//   then two installs followed by an in-process accessibility client (each
+//   widget shown, hidden or made read, the windows' trees queried ten times a
+//   second), each followed by one more install without it.
+// Prints the figures and a PASS or MISS line per target: the download phase
+// against the bare client, the best install against the bare client plus the
+// records floor (best installs of the five without the client), the memory
+// left after one and after three installs, and the best install with the
+// accessibility client against the best without.
 
 #include "BenchVerdict.h"
 #include "PackFixtures.h"
+#include "PackInstallReferences.h"
 #include "StandInServer.h"
 
+#include "application/Logging.h"
+#include "application/ProgramLogSink.h"
 #include "core/WorkerPool.h"
 #include "core/archives/ArchiveWriter.h"
+#include "launch/LogModel.h"
 #include "net/HttpMetaCache.h"
 #include "ui/dialogs/ProgressDialog.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -32,6 +45,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -206,6 +220,156 @@ private:
     QList<Prepared> m_prepared;
 };
 
+// An accessibility client as a screen reader is one, in the process: each
+// widget shown, hidden or made is looked up and read as an AT-SPI bridge does
+// for its "showing" and "defunct" events, and ten times a second the windows'
+// whole trees are queried (role, name, value, state, place of each node).
+// (QAccessible stays inactive on the offscreen platform, so its own update
+// handler would see nothing.)
+class AccessibilityClient : public QObject {
+public:
+    qint64 shown = 0;
+    qint64 hidden = 0;
+    qint64 made = 0;
+    qint64 nodes = 0;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (!watched->isWidgetType() || (type != QEvent::Show && type != QEvent::Hide && type != QEvent::ChildAdded))
+            return false;
+        shown += type == QEvent::Show;
+        hidden += type == QEvent::Hide;
+        made += type == QEvent::ChildAdded;
+        QObject* subject = type == QEvent::ChildAdded ? static_cast<QChildEvent*>(event)->child() : watched;
+        if (subject->isWidgetType())
+            read(QAccessible::queryAccessibleInterface(subject));
+        return false;
+    }
+
+    void walk()
+    {
+        QList<QAccessibleInterface*> queue;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(window))
+                    queue << face;
+        while (!queue.isEmpty()) {
+            QAccessibleInterface* node = queue.takeLast();
+            read(node);
+            for (int i = 0, n = node->childCount(); i < n; ++i)
+                if (QAccessibleInterface* child = node->child(i))
+                    queue << child;
+        }
+    }
+
+private:
+    void read(QAccessibleInterface* node)
+    {
+        if (!node)
+            return;
+        ++nodes;
+        [[maybe_unused]] volatile qsizetype sink = node->text(QAccessible::Name).size() +
+                                                   node->text(QAccessible::Value).size() + int(node->role()) +
+                                                   node->rect().width() + node->state().invisible;
+    }
+};
+
+struct Install {
+    bool ok = false;
+    QString reason;
+    qint64 total = 0;
+    // From "Downloading mods..." to the last file done.
+    qint64 download = -1;
+};
+
+// One install of the pack by address through the staging wrapper, its
+// download job and (unless told not to) the progress window, as the main
+// window runs it; with `accessible`, the accessibility client follows it.
+Install runInstall(PackEnvironment& env, const QString& base, int count, bool withWindow, bool accessible, int round)
+{
+    Install run;
+    QElapsedTimer clock;
+    clock.start();
+    auto* task = new InstanceImportTask(QUrl(base + "/packs/scale-cf.zip"), false, nullptr, {});
+    // A name of its own each time: a pack of the same name would update the
+    // instance the last one made.
+    task->setPackName(QStringLiteral("Scale Pack %1").arg(round), QString());
+    task->setIcon("default");
+    std::unique_ptr<Task> staging(env.list->wrapInstanceTask(task));
+    qint64 downloadStart = -1;
+    const QString allDone = QStringLiteral("%1 out of %1 complete").arg(count);
+    QObject::connect(staging.get(), &Task::status, staging.get(), [&](const QString& status) {
+        if (downloadStart < 0 && status == QLatin1String("Downloading mods..."))
+            downloadStart = clock.nsecsElapsed();
+    });
+    QObject::connect(staging.get(), &Task::details, staging.get(), [&](const QString& details) {
+        if (downloadStart >= 0 && run.download < 0 && details == allDone)
+            run.download = clock.nsecsElapsed() - downloadStart;
+    });
+    QTimer queries;
+    AccessibilityClient client;
+    if (accessible) {
+        QObject::connect(&queries, &QTimer::timeout, &client, &AccessibilityClient::walk);
+        queries.start(100);
+        qApp->installEventFilter(&client);
+    }
+    QEventLoop ran;
+    if (withWindow) {
+        // As the main window runs it: the window follows the task and
+        // goes at its end.
+        auto* dialog = new ProgressDialog;
+        dialog->setSkipButton(true, QStringLiteral("Abort"));
+        QObject::connect(dialog, &ProgressDialog::ended, &ran, &QEventLoop::quit);
+        dialog->runTask(staging.get());
+    } else {
+        QObject::connect(staging.get(), &Task::finished, &ran, &QEventLoop::quit);
+        QMetaObject::invokeMethod(staging.get(), &Task::start, Qt::QueuedConnection);
+    }
+    ran.exec();
+    run.total = clock.nsecsElapsed();
+    queries.stop();
+    run.ok = staging->wasSuccessful();
+    run.reason = staging->failReason();
+    if (accessible) {
+        qApp->removeEventFilter(&client);
+        std::printf("accessibility client: %lld nodes read; widgets shown %lld, hidden %lld, made %lld\n",
+                    qlonglong(client.nodes), qlonglong(client.shown), qlonglong(client.hidden), qlonglong(client.made));
+    }
+    return run;
+}
+
+// The files and records of the newest instance, against the pack's count.
+QString checkInstalled(PackEnvironment& env, const QStringList& before, int count)
+{
+    QStringList folders = env.instanceFolders();
+    for (const QString& folder : before)
+        folders.removeOne(folder);
+    if (folders.size() != 1)
+        return QStringLiteral("%1 new instances").arg(folders.size());
+    const QString mods = env.root() + "/" + folders.first() + "/minecraft/mods";
+    const int installed = int(QDir(mods).entryList({ "*.jar" }, QDir::Files).size());
+    if (installed != count)
+        return QStringLiteral("%1 of %2 files were installed").arg(installed).arg(count);
+    const int records = int(QDir(mods + "/.index").entryList({ "*.pw.toml" }, QDir::Files).size());
+    if (records != count)
+        return QStringLiteral("%1 of %2 metadata records were written").arg(records).arg(count);
+    return {};
+}
+
+// The resident size once the program has been left alone for `ms` after an
+// install, as a player's program would be.
+qint64 residentAfter(int ms)
+{
+    settle();
+    QEventLoop wait;
+    QTimer::singleShot(ms, &wait, &QEventLoop::quit);
+    wait.exec();
+    workerPool()->waitForDone();
+    settle();
+    return statusKiB("VmRSS");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -224,8 +388,35 @@ int main(int argc, char** argv)
     const bool withWindow = qEnvironmentVariable("WINDOW") != QLatin1String("0");
     // SIZES=mixed: jars of 1-100 KB instead of about 600 bytes.
     const bool mixedSizes = qEnvironmentVariable("SIZES") == QLatin1String("mixed");
+    // CI's short run: a shorter wait before the memory is read.
+    const bool shortRun = qEnvironmentVariableIntValue("QUORVALE_BENCH_SHORT") != 0;
+    const int settleMs = shortRun ? 3000 : 30000;
     if (!trustCertificate(args[3]))
         return fail("no certificate in " + args[3]);
+    // The program's own log as the application sets it up: every message
+    // formatted into its log file and its log model of 100,000 lines (the
+    // default line limit), which a player's program keeps for as long as it
+    // runs. LOG=0 leaves Qt's own handler, to see what the log costs.
+    const bool programLog = qEnvironmentVariable("LOG") != QLatin1String("0");
+    LogModel logModel;
+    QFile logFile(www + "/../logs/program.log");
+    if (programLog) {
+        logModel.setMaxLines(100000);
+        logModel.setStopOnOverflow(true);
+        if (!logFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return fail("cannot write the program's log");
+        Logging::setLogFile(&logFile);
+        ProgramLogSink::setModel(&logModel);
+        Logging::setLineSink(&ProgramLogSink::append);
+        qInstallMessageHandler(Logging::logMessageHandler);
+        qSetMessagePattern(QString::fromLatin1(Logging::plainLogPattern));
+    }
+    const auto dropLog = qScopeGuard([&] {
+        qInstallMessageHandler(nullptr);
+        Logging::setLineSink(nullptr);
+        ProgramLogSink::setModel(nullptr);
+        Logging::setLogFile(nullptr);
+    });
 
     const QList<File> files = writeFiles(www + "/files", count, mixedSizes);
     if (files.size() != count || !QDir().mkpath(www + "/packs") || !writePack(www + "/packs/scale-cf.zip", count))
@@ -250,84 +441,128 @@ int main(int argc, char** argv)
     env.config.setAddress("CURSE_FORGE_API", api.url("/v1").toString());
     env.config.setAddress("CURSE_FORGE_CDN_HOST", "127.0.0.1");
 
-    // The reference: the same files with curl, six at a time over HTTP/2.
-    const QString curlOut = env.path("curl-out");
+    // The references: the same files with curl, six at a time over HTTP/2,
+    // and with a bare QNetworkAccessManager keeping six in flight; then the
+    // records step's file-system work alone.
+    const QString refOut = env.path("reference-out");
     QFile curlConfig(env.path("files.curl"));
     if (!curlConfig.open(QIODevice::WriteOnly))
         return fail("cannot write the curl list");
-    for (const File& file : files)
-        curlConfig.write(QStringLiteral("url = \"%1/files/%2\"\noutput = \"%3/%2\"\n").arg(base, file.name, curlOut).toUtf8());
+    QList<QUrl> urls;
+    for (const File& file : files) {
+        curlConfig.write(QStringLiteral("url = \"%1/files/%2\"\noutput = \"%3/%2\"\n").arg(base, file.name, refOut).toUtf8());
+        urls << QUrl(base + "/files/" + file.name);
+    }
     curlConfig.close();
-    QDir().mkpath(curlOut);
-    ::sync();
+    const auto fresh = [&] {
+        QDir(refOut).removeRecursively();
+        QDir().mkpath(refOut);
+        ::sync();
+    };
+    fresh();
     QElapsedTimer clock;
     clock.start();
     if (QProcess::execute("curl", { "--parallel", "--parallel-max", "6", "--http2", "--cacert", args[3], "--silent",
                                     "--show-error", "--fail", "--config", curlConfig.fileName() }) != 0 ||
-        QDir(curlOut).entryList(QDir::Files).size() != count)
+        QDir(refOut).entryList(QDir::Files).size() != count)
         return fail("curl failed or did not write every file");
     const qint64 curlTime = clock.nsecsElapsed();
-    QDir(curlOut).removeRecursively();
+    fresh();
+    const qint64 bareTime = bareQtFetchParallel(urls, refOut, 6);
+    if (bareTime < 0 || QDir(refOut).entryList(QDir::Files).size() != count)
+        return fail("the bare Qt client failed or did not write every file");
+    fresh();
+    const qint64 floorTime = recordsFloor(refOut, count, 477);
+    if (floorTime < 0)
+        return fail("the records floor could not make its files");
+    QDir(refOut).removeRecursively();
     ::sync();
 
-    settle();
-    const qint64 before = statusKiB("VmRSS");
+    const qint64 before = residentAfter(0);
     resetPeak();
-    clock.restart();
-    bool ok = false;
-    QString reason;
-    {
-        auto* task = new InstanceImportTask(QUrl(base + "/packs/scale-cf.zip"), false, nullptr, {});
-        task->setPackName(QStringLiteral("Scale Pack"), QString());
-        task->setIcon("default");
-        std::unique_ptr<Task> staging(env.list->wrapInstanceTask(task));
-        QEventLoop ran;
-        if (withWindow) {
-            // As the main window runs it: the window follows the task and
-            // goes at its end.
-            auto* dialog = new ProgressDialog;
-            dialog->setSkipButton(true, QStringLiteral("Abort"));
-            QObject::connect(dialog, &ProgressDialog::ended, &ran, &QEventLoop::quit);
-            dialog->runTask(staging.get());
-        } else {
-            QObject::connect(staging.get(), &Task::finished, &ran, &QEventLoop::quit);
-            QMetaObject::invokeMethod(staging.get(), &Task::start, Qt::QueuedConnection);
+    QList<Install> installs;
+    qint64 afterOne = 0;
+    for (int round = 0; round < 3; ++round) {
+        const QStringList folders = env.instanceFolders();
+        ::sync();
+        installs << runInstall(env, base, count, withWindow, false, round + 1);
+        if (!installs.last().ok)
+            return fail("the install failed: " + installs.last().reason);
+        if (const QString wrong = checkInstalled(env, folders, count); !wrong.isEmpty())
+            return fail(wrong);
+        if (round == 0) {
+            afterOne = residentAfter(settleMs);
+            std::printf("resident after one install and %d s: %.1f MB\n", settleMs / 1000, afterOne / 1024.0);
         }
-        ran.exec();
-        ok = staging->wasSuccessful();
-        reason = staging->failReason();
     }
-    const qint64 installTime = clock.nsecsElapsed();
     const qint64 peak = statusKiB("VmHWM");
-    settle();
-    // The program gives freed memory back a moment after an install.
-    QEventLoop wait;
-    QTimer::singleShot(3000, &wait, &QEventLoop::quit);
-    wait.exec();
-    workerPool()->waitForDone();
-    const qint64 after = statusKiB("VmRSS");
-    if (!ok)
-        return fail("the install failed: " + reason);
-    const QStringList folders = env.instanceFolders();
-    const int installed = folders.size() == 1
-                              ? int(QDir(env.root() + "/" + folders.first() + "/minecraft/mods").entryList({ "*.jar" }, QDir::Files).size())
-                              : -1;
-    if (installed != count)
-        return fail(QStringLiteral("%1 of %2 files were installed").arg(installed).arg(count));
-    const int records = int(QDir(env.root() + "/" + folders.first() + "/minecraft/mods/.index").entryList({ "*.pw.toml" }, QDir::Files).size());
-    if (records != count)
-        return fail(QStringLiteral("%1 of %2 metadata records were written").arg(records).arg(count));
+    const qint64 afterThree = residentAfter(settleMs);
+    // What the heap holds free but not given back (a diagnostic: the target
+    // is on what the program keeps, not on what trimming returns).
+    malloc_trim(0);
+    const qint64 trimmed = statusKiB("VmRSS");
 
-    const double ratio = double(installTime) / double(curlTime);
-    std::printf("%d files: install %.3f s%s, curl %.3f s\n", count, installTime / 1e9,
-                withWindow ? "" : " (without the progress window)", curlTime / 1e9);
-    std::printf("resident: %.0f MB before, %.0f MB at the peak (%.2f KB per file), %.0f MB after\n", before / 1024.0,
-                peak / 1024.0, double(peak - before) / count, after / 1024.0);
+    // Then installs under the accessibility client, each followed by one
+    // without, so that both sides meet the same stretch of the machine's load.
+    QList<Install> followed;
+    for (int round = 0; round < 2; ++round) {
+        for (const bool accessible : { true, false }) {
+            const QStringList folders = env.instanceFolders();
+            ::sync();
+            const Install run = runInstall(env, base, count, withWindow, accessible, int(installs.size() + followed.size()) + 1);
+            if (!run.ok)
+                return fail("the install failed: " + run.reason);
+            if (const QString wrong = checkInstalled(env, folders, count); !wrong.isEmpty())
+                return fail(wrong);
+            (accessible ? followed : installs) << run;
+        }
+    }
+
+    const auto byTotal = [](const Install& a, const Install& b) { return a.total < b.total; };
+    const auto best = std::min_element(installs.cbegin(), installs.cend(), byTotal);
+    const auto bestFollowed = std::min_element(followed.cbegin(), followed.cend(), byTotal);
+    const auto bestDownload = std::min_element(installs.cbegin(), installs.cend(), [](const Install& a, const Install& b) {
+        return a.download < b.download;
+    });
+    if (bestDownload->download < 0)
+        return fail("the download phase was not seen (no \"Downloading mods...\" or no last file done)");
+    for (int i = 0; i < installs.size(); ++i)
+        std::printf("install %d: %.3f s, downloads %.3f s\n", i + 1, installs[i].total / 1e9, installs[i].download / 1e9);
+    for (int i = 0; i < followed.size(); ++i)
+        std::printf("install under the accessibility client %d: %.3f s, downloads %.3f s\n", i + 1,
+                    followed[i].total / 1e9, followed[i].download / 1e9);
+    std::printf("%d files: curl %.3f s, bare Qt client %.3f s, records floor %.3f s%s\n", count, curlTime / 1e9,
+                bareTime / 1e9, floorTime / 1e9, withWindow ? "" : " (installs without the progress window)");
+    std::printf("install against curl %.2f, downloads against curl %.2f\n", double(best->total) / curlTime,
+                double(bestDownload->download) / curlTime);
+    if (programLog)
+        std::printf("the program's log model holds %d lines\n", logModel.rowCount());
+    std::printf("resident: %.1f MB before, %.1f MB at the peak (%.2f KB per file), %.1f MB after one install, "
+                "%.1f MB after three, %.1f MB after three and malloc_trim\n",
+                before / 1024.0, peak / 1024.0, double(peak - before) / count, afterOne / 1024.0, afterThree / 1024.0,
+                trimmed / 1024.0);
     const char* kind = mixedSizes ? "files of 1-100 KB" : "small files";
-    bool met = benchVerdict(ratio <= 1.3, "pack of %d %s: install time ratio to curl %.2f (target at most 1.3)", count,
-                            kind, ratio);
-    met &= benchVerdict(after - before <= 100 * 1024,
-                        "pack of %d %s: resident memory after the install %+.0f MB against before (target at most +100 MB)",
-                        count, kind, (after - before) / 1024.0);
+    const double downloadRatio = double(bestDownload->download) / double(bareTime);
+    const double installRatio = double(best->total) / double(bareTime + floorTime);
+    const double accessibleRatio = double(bestFollowed->total) / double(best->total);
+    bool met = benchVerdict(downloadRatio <= 1.2,
+                            "pack of %d %s: download phase ratio to the bare Qt client %.2f (target at most 1.2)", count,
+                            kind, downloadRatio);
+    met &= benchVerdict(installRatio <= 1.3,
+                        "pack of %d %s: install time ratio to the bare Qt client plus the records floor %.2f (target at "
+                        "most 1.3)",
+                        count, kind, installRatio);
+    met &= benchVerdict(afterOne - before <= 20 * 1024,
+                        "pack of %d %s: resident memory %d s after one install %+.1f MB against before (target at most +20 MB)",
+                        count, kind, settleMs / 1000, (afterOne - before) / 1024.0);
+    met &= benchVerdict(afterThree - before <= 20 * 1024,
+                        "pack of %d %s: resident memory %d s after three installs %+.1f MB against before (target at most "
+                        "+20 MB)",
+                        count, kind, settleMs / 1000, (afterThree - before) / 1024.0);
+    if (withWindow)
+        met &= benchVerdict(accessibleRatio <= 1.2,
+                            "pack of %d %s: install with an accessibility client querying at 10 Hz against without %.2f "
+                            "(target at most 1.2)",
+                            count, kind, accessibleRatio);
     return met ? 0 : 2;
 }

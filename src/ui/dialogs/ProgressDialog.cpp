@@ -397,7 +397,7 @@ void ProgressDialog::showRows()
     QList<const TaskStepProgress*> running;
     for (const auto& step : steps) {
         if (step.isDone())
-            removeStepRow(step.uid);
+            releaseStepRow(step.uid);
         else
             running << &step;
     }
@@ -410,6 +410,10 @@ void ProgressDialog::showRows()
             addStepRow(step->uid);
         showStep(*step);
     }
+    // Rows no step took this time wait hidden for the next ones.
+    for (SubTaskProgressBar* row : std::as_const(m_freeRows))
+        row->hide();
+    placeRows();
     for (SubTaskProgressBar* row : std::as_const(m_newRows))
         row->layout()->setEnabled(true);
     rows->setEnabled(true);
@@ -417,6 +421,24 @@ void ProgressDialog::showRows()
     for (SubTaskProgressBar* row : std::exchange(m_newRows, {})) {
         if (!row->isHidden())
             row->layout()->activate();
+    }
+}
+
+// Running steps' rows in the order their steps first reported in, the free
+// rows after them; moved within the layout, never made again.
+void ProgressDialog::placeRows()
+{
+    QList<SubTaskProgressBar*> order = m_stepRows.values();
+    std::sort(order.begin(), order.end(),
+              [this](SubTaskProgressBar* a, SubTaskProgressBar* b) { return m_rowOrder.value(a) < m_rowOrder.value(b); });
+    order << m_freeRows;
+    QVBoxLayout* layout = ui->taskProgressLayout;
+    for (int i = 0; i < order.size(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item && item->widget() == order[i])
+            continue;
+        layout->removeWidget(order[i]);
+        layout->insertWidget(i, order[i]);
     }
 }
 
@@ -456,44 +478,36 @@ void ProgressDialog::showStep(const TaskStepProgress& task_progress)
 
 void ProgressDialog::addStepRow(const QUuid& uid)
 {
-    // Made in the rows' own widget: made in the dialog, adding it to the
-    // layout would move it there and walk the whole window's focus chain,
-    // which grows with every row a long install adds.
-    QWidget* rows = ui->taskProgressLayout->parentWidget();
-    auto* row = new SubTaskProgressBar(rows ? rows : this);
-    // Shown at once, the row would lay its labels out for the placeholder
-    // texts it is made with; it waits for its step's texts.
-    row->layout()->setEnabled(false);
-    m_newRows << row;
+    // A row a finished step left is taken first: a download job's steps are
+    // its files, and making and deleting a row per file is felt by everything
+    // that follows the window's widgets (accessibility clients most).
+    SubTaskProgressBar* row = m_freeRows.isEmpty() ? nullptr : m_freeRows.takeLast();
+    if (!row) {
+        // Made in the rows' own widget: made in the dialog, adding it to the
+        // layout would move it there and walk the whole window's focus chain.
+        QWidget* rows = ui->taskProgressLayout->parentWidget();
+        row = new SubTaskProgressBar(rows ? rows : this);
+        // Shown at once, the row would lay its labels out for the placeholder
+        // texts it is made with; it waits for its step's texts.
+        row->layout()->setEnabled(false);
+        m_newRows << row;
+        ui->taskProgressLayout->addWidget(row);
+    }
     m_stepRows.insert(uid, row);
     auto order = m_stepOrder.find(uid);
     if (order == m_stepOrder.end())
         order = m_stepOrder.insert(uid, m_nextRowOrder++);
     m_rowOrder.insert(row, *order);
-    // Rows keep the order their steps first reported in.
-    int low = 0, high = ui->taskProgressLayout->count();
-    while (low < high) {
-        const int middle = (low + high) / 2;
-        auto* other = static_cast<SubTaskProgressBar*>(ui->taskProgressLayout->itemAt(middle)->widget());
-        if (m_rowOrder.value(other) < *order)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    ui->taskProgressLayout->insertWidget(low, row);
     row->setHidden(false);
 }
 
-void ProgressDialog::removeStepRow(const QUuid& uid)
+void ProgressDialog::releaseStepRow(const QUuid& uid)
 {
     SubTaskProgressBar* row = m_stepRows.take(uid);
     if (!row)
         return;
     m_rowOrder.remove(row);
-    m_newRows.removeOne(row);
-    ui->taskProgressLayout->removeWidget(row);
-    row->hide();
-    row->deleteLater();
+    m_freeRows << row;
 }
 
 void ProgressDialog::on_skipButton_clicked(bool)

@@ -85,7 +85,8 @@ private:
     void showTask();
     void showRows();
     void addStepRow(const QUuid& uid);
-    void removeStepRow(const QUuid& uid);
+    void releaseStepRow(const QUuid& uid);
+    void placeRows();
     void showStep(const TaskStepProgress& task_progress);
     void abortIfAllowed();
     void raiseOutcomeBoxes(Task* task, bool succeeded);
@@ -95,9 +96,11 @@ private:
     DownloadCenterOpener* m_downloadCenter = nullptr;
     Task* m_task = nullptr;
     QList<QMetaObject::Connection> m_connections;
-    // The rows of running steps, the only ones kept: a finished step's row
-    // goes, and a long install finishes thousands.
+    // The rows of running steps. A finished step's row is kept hidden for
+    // the next step (a long install finishes thousands), so the window holds
+    // as many rows as steps ever ran at once.
     QHash<QUuid, SubTaskProgressBar*> m_stepRows;
+    QList<SubTaskProgressBar*> m_freeRows;
     // The order each step first reported in, kept for finished steps too: a
     // step that reports again gets a row in its own place.
     QHash<QUuid, quint64> m_stepOrder;

@@ -147,12 +147,39 @@ QList<SubTaskProgressBar*> laidOutRows(ProgressDialog& dialog)
     return rows;
 }
 
+// The rows shown, top to bottom: the running steps' (finished steps' rows
+// wait hidden for the next steps).
+QList<SubTaskProgressBar*> shownRows(ProgressDialog& dialog)
+{
+    QList<SubTaskProgressBar*> rows = laidOutRows(dialog);
+    rows.removeIf([](SubTaskProgressBar* row) { return row->isHidden(); });
+    return rows;
+}
+
 // Lets the turn's reports reach the rows, as the event loop would after it:
 // the first reports of a run come with the next turn, later ones with the
 // rows' next update (waited for with QTRY).
 void endTurn()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+// Runs a multi-step task in a new window and calls act with the window and
+// the task once both are up, with counters of the rows made in the rows'
+// widget and taken out of it; the task then succeeds.
+void runCountingRows(const std::function<void(ProgressDialog&, HeldTask&, EventCount& made, EventCount& gone)>& act)
+{
+    ProgressDialog& dialog = newDialog();
+    HeldTask task;
+    task.multiStep = true;
+    runWith(dialog, task, [&] {
+        // Its children are the step rows.
+        auto* container = dialog.findChild<QWidget*>("taskProgressContainer");
+        EventCount made(container, QEvent::ChildAdded);
+        EventCount gone(container, QEvent::ChildRemoved);
+        act(dialog, task, made, gone);
+        task.succeed();
+    });
 }
 
 // Shown rows stacked top to bottom in their own places.
@@ -346,10 +373,10 @@ private slots:
         QCOMPARE(double(value) / maximum, 0.5);
     }
 
-    // A finished row leaves the layout and goes, which a long install would
-    // otherwise keep by the thousand and walk through on every pass; a step
-    // that reports again gets a row in its own place.
-    void finishedRowsLeaveTheLayout()
+    // A finished step's row is hidden and taken by the next steps, so a long
+    // install neither keeps rows by the thousand nor makes one per step; a
+    // step that reports again gets a row in its own place.
+    void finishedRowsAreHiddenAndReused()
     {
         ProgressDialog& dialog = newDialog();
         HeldTask task;
@@ -368,13 +395,14 @@ private slots:
                 finished << rows[i];
                 emit task.stepProgress(step(uids[i], 9, 9, i == 1 ? TaskStepState::Failed : TaskStepState::Succeeded));
             }
-            QTRY_COMPARE(laidOutRows(dialog), QList<SubTaskProgressBar*>{ rows[3] });
-            QTRY_VERIFY(std::all_of(finished.cbegin(), finished.cend(), [](const auto& row) { return row.isNull(); }));
-            QCOMPARE(rowsInOrder(dialog), QList<SubTaskProgressBar*>{ rows[3] });
+            QTRY_COMPARE(shownRows(dialog), QList<SubTaskProgressBar*>{ rows[3] });
+            QVERIFY(std::all_of(finished.cbegin(), finished.cend(), [](const auto& row) { return row && row->isHidden(); }));
+            QCOMPARE(rowsInOrder(dialog).size(), 4);
             emit task.stepProgress(step(uids[2], 1, 9, TaskStepState::Running, "third again"));
             emit task.stepProgress(step(uids[0], 1, 9, TaskStepState::Running, "first again"));
-            QTRY_COMPARE(laidOutRows(dialog).size(), 3);
-            const auto back = laidOutRows(dialog);
+            QTRY_COMPARE(shownRows(dialog).size(), 3);
+            QCOMPARE(rowsInOrder(dialog).size(), 4);
+            const auto back = shownRows(dialog);
             QCOMPARE(back.size(), 3);
             QCOMPARE(back[2], rows[3]);
             QCOMPARE(back[0]->findChild<QLabel*>("statusLabel")->text(), QString("first again"));
@@ -404,10 +432,36 @@ private slots:
             }
             endTurn();
             // The rows end at the last reports, whenever they were last shown.
-            QTRY_COMPARE(laidOutRows(dialog).last()->findChild<QLabel*>("statusLabel")->text(), QString("file 2999"));
-            QTRY_COMPARE(rowsInOrder(dialog).size(), 5);
-            QCOMPARE(laidOutRows(dialog).size(), 5);
+            QTRY_COMPARE(shownRows(dialog).size(), 5);
+            QTRY_COMPARE(shownRows(dialog).last()->findChild<QLabel*>("statusLabel")->text(), QString("file 2999"));
+            QVERIFY(rowsInOrder(dialog).size() <= 6);
             task.succeed();
+        });
+    }
+
+    // A long download job changes its rows' texts as files come and go and
+    // never makes or deletes a row per file: whatever follows the window's
+    // widgets (an accessibility client) would follow each one.
+    void longDownloadMakesNoRowPerFile()
+    {
+        runCountingRows([](ProgressDialog& dialog, HeldTask& task, EventCount& made, EventCount& gone) {
+            QList<QUuid> running;
+            int file = 0;
+            for (int batch = 0; batch < 12; ++batch) {
+                for (const QUuid& uid : std::exchange(running, {}))
+                    emit task.stepProgress(step(uid, 607, 607, TaskStepState::Succeeded));
+                for (int i = 0; i < 6; ++i, ++file) {
+                    running << QUuid::createUuid();
+                    emit task.stepProgress(step(running.last(), 1, 607, TaskStepState::Running, QString("file %1").arg(file)));
+                }
+                // Each batch reaches the rows before the next one comes.
+                const QString last = QString("file %1").arg(file - 1);
+                QTRY_VERIFY(!shownRows(dialog).isEmpty() &&
+                            shownRows(dialog).last()->findChild<QLabel*>("statusLabel")->text() == last);
+                QCOMPARE(shownRows(dialog).size(), 6);
+            }
+            QCOMPARE(made.count(), 6);
+            QCOMPARE(gone.count(), 0);
         });
     }
 
@@ -447,11 +501,12 @@ private slots:
             QPointer<SubTaskProgressBar> firstRow(rows[0]), secondRow(rows[1]);
             emit task.stepProgress(step(first, 10, 10, TaskStepState::Succeeded));
             emit task.stepProgress(step(second, 10, 10, TaskStepState::Failed));
-            QTRY_VERIFY(firstRow.isNull() && secondRow.isNull());
-            QVERIFY(rowsInOrder(dialog).isEmpty());
+            QTRY_VERIFY(firstRow->isHidden() && secondRow->isHidden());
+            QVERIFY(shownRows(dialog).isEmpty());
             emit task.stepProgress(step(first, 1, 10, TaskStepState::Running, "again"));
-            QTRY_COMPARE(rowsInOrder(dialog).size(), 1);
-            rows = rowsInOrder(dialog);
+            QTRY_COMPARE(shownRows(dialog).size(), 1);
+            QCOMPARE(rowsInOrder(dialog).size(), 2);
+            rows = shownRows(dialog);
             QVERIFY(!rows[0]->isHidden());
             QCOMPARE(rows[0]->findChild<QLabel*>("statusLabel")->text(), QString("again"));
             task.succeed();
@@ -494,10 +549,12 @@ private slots:
                 QCOMPARE(rows[1]->geometry(), secondPlace);
                 QCOMPARE(counter.paints, 0);
 
-                // The finished row goes, the fifth comes last.
-                QTRY_VERIFY(finished.isNull() && rowsInOrder(dialog).size() == 4);
-                const auto running = rowsInOrder(dialog);
-                QCOMPARE(laidOutRows(dialog), running);
+                // The finished step's row is the fifth's now, placed last.
+                QTRY_COMPARE(finished->findChild<QLabel*>("statusLabel")->text(), QString("fifth"));
+                QCOMPARE(rowsInOrder(dialog).size(), 4);
+                const auto running = laidOutRows(dialog);
+                QCOMPARE(running.size(), 4);
+                QCOMPARE(running[3], finished.data());
                 QTRY_VERIFY(running[0]->geometry().top() == firstPlace.top() && rowsStacked(running));
                 QCOMPARE(secondBar->value(), secondBar->maximum());
                 QCOMPARE(running[3]->findChild<QLabel*>("statusLabel")->text(), QString("fifth"));
@@ -542,25 +599,16 @@ private slots:
     // between two updates of the window: those never get a row.
     void stepsEndedBetweenUpdatesGetNoRow()
     {
-        ProgressDialog& dialog = newDialog();
-        HeldTask task;
-        task.multiStep = true;
-        runWith(dialog, task, [&] {
-            [&] {
-                auto* container = dialog.findChild<QWidget*>("taskProgressContainer");
-                // Its children are the step rows.
-                EventCount made(container, QEvent::ChildAdded);
-                for (int i = 0; i < 200; ++i) {
-                    const QUuid uid = QUuid::createUuid();
-                    emit task.stepProgress(step(uid, 0, 607, TaskStepState::Running, QString("file %1").arg(i)));
-                    emit task.stepProgress(step(uid, 607, 607, TaskStepState::Succeeded));
-                }
-                emit task.stepProgress(step(QUuid::createUuid(), 1, 607, TaskStepState::Running, "still going"));
-                QTRY_COMPARE(rowsInOrder(dialog).size(), 1);
-                QCOMPARE(rowsInOrder(dialog)[0]->findChild<QLabel*>("statusLabel")->text(), QString("still going"));
-                QCOMPARE(made.count(), 1);
-            }();
-            task.succeed();
+        runCountingRows([](ProgressDialog& dialog, HeldTask& task, EventCount& made, EventCount&) {
+            for (int i = 0; i < 200; ++i) {
+                const QUuid uid = QUuid::createUuid();
+                emit task.stepProgress(step(uid, 0, 607, TaskStepState::Running, QString("file %1").arg(i)));
+                emit task.stepProgress(step(uid, 607, 607, TaskStepState::Succeeded));
+            }
+            emit task.stepProgress(step(QUuid::createUuid(), 1, 607, TaskStepState::Running, "still going"));
+            QTRY_COMPARE(rowsInOrder(dialog).size(), 1);
+            QCOMPARE(rowsInOrder(dialog)[0]->findChild<QLabel*>("statusLabel")->text(), QString("still going"));
+            QCOMPARE(made.count(), 1);
         });
     }
 
@@ -626,8 +674,8 @@ private slots:
         QCOMPARE(runWith(dialog, task, {}, true), int(QDialog::Rejected));
         QCOMPARE(rowCounts.size(), 1);
         QCOMPARE(rowCounts[0], 2);
-        // Every step finished: no row stays.
-        QTRY_VERIFY(rowsInOrder(dialog).isEmpty());
+        // Every step finished: no row stays shown.
+        QTRY_VERIFY(shownRows(dialog).isEmpty());
     }
 
     void skipDisabledByTheTask_data()
