@@ -5,7 +5,9 @@
 
 LocalResourceUpdateTask::LocalResourceUpdateTask(QDir indexDir, ModPlatform::IndexedPack& project,
                                                  ModPlatform::IndexedVersion& version, bool lockUpdate)
-    : Task(true),
+    // A pack install runs one per file: its start and success lines would be
+    // two of every three log lines kept for the run. Failures are still logged.
+    : Task(false),
       m_index_dir(std::move(indexDir)),
       m_project(std::move(project)),
       m_version(std::move(version)),

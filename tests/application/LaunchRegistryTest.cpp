@@ -130,7 +130,8 @@ private slots:
         QCOMPARE(allowed.at(0).first().toBool(), false);
         QCOMPARE(allowed.at(1).first().toBool(), true);
         QVERIFY(registry.updatesAreAllowed());
-        QCOMPARE(recorder.exits.size(), 1);
+        // The exit is decided a turn after the last launch ends.
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.exits.size(), 1, 15000);
     }
 
     // The last window closing ends the program, but not under a box shown as
