@@ -79,8 +79,9 @@ int copyFileData(const QString& from, const QString& to, bool replace)
         return failure;
     }
     int failure = copyBytes(in, out);
-    // A replaced file keeps its old mode bits through O_TRUNC.
-    if (failure == 0 && replace && ::fchmod(out, info.st_mode & 07777) != 0)
+    // The source's mode bits whole: neither the umask nor a replaced file's
+    // old mode (which O_TRUNC keeps) changes them.
+    if (failure == 0 && ::fchmod(out, info.st_mode & 07777) != 0)
         failure = errno;
     ::close(in);
     // Some file systems only find out at the close that the data has no room.
