@@ -1,5 +1,6 @@
 #include "content/ResourceInstallTask.h"
 
+#include "core/AtomicSave.h"
 #include "core/FileSystem.h"
 #include "core/WorkerPool.h"
 
@@ -31,7 +32,13 @@ bool installFolder(const QString& source, const QString& hidden, const QString& 
         FS::deletePath(hidden);
         if (!promise.isCanceled()) {
             qWarning() << "Copy of folder from" << source << "to" << target << "has (potentially partially) failed.";
-            error = QCoreApplication::translate("ResourceInstallTask", "Copy of folder from %1 to %2 has failed.").arg(source, target);
+            // The failing file says why; a full disk is said first and alone.
+            const QString cause = copier.failureText(target);
+            if (FS::saysDiskFull(cause))
+                error = cause;
+            else
+                error = QCoreApplication::translate("ResourceInstallTask", "Copy of folder from %1 to %2 has failed.")
+                            .arg(source, target) + (cause.isEmpty() ? QString() : QLatin1Char(' ') + cause);
         }
         return false;
     }

@@ -3,6 +3,7 @@
 #include "core/DataFile.h"
 #include "core/DirListing.h"
 #include "core/AtomicSave.h"
+#include "core/CopyFileData.h"
 #include "core/Sandbox.h"
 #include "core/TrashPortal.h"
 
@@ -12,6 +13,7 @@
 #include <QStorageInfo>
 #include <QUrl>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -41,6 +43,14 @@ QString fromStd(const fs::path& path)
 QString errorText(const std::error_code& ec)
 {
     return QString::fromStdString(ec.message());
+}
+
+// A regular file, or with followLinks a link to one.
+bool isPlainFile(const QString& path, bool followLinks)
+{
+    std::error_code ec;
+    const fs::file_status status = followLinks ? fs::status(toStd(path), ec) : fs::symlink_status(toStd(path), ec);
+    return !ec && fs::is_regular_file(status);
 }
 
 }  // namespace
@@ -529,6 +539,8 @@ bool copy::operator()(const QString& offset, bool dryRun)
 {
     copiedCount = 0;
     failedPaths.clear();
+    firstFailedPath.clear();
+    firstFailedErrno = 0;
     stopped = false;
 
     const QString source = combinePath(sourceRoot.absolutePath(), offset);
@@ -582,8 +594,16 @@ bool copy::copyEntry(const QString& source, const QString& relative, const QStri
         if (info.isDir() && !info.isSymLink()) {
             ensureFolderPathExists(destination);
         } else {
-            ensureFilePathExists(destination);
-            fs::copy(toStd(source), toStd(destination), static_cast<fs::copy_options>(options), ec);
+            // A parent that cannot be made (no room for it) is the cause, not
+            // the missing folder the copy would then report.
+            errno = 0;
+            if (!ensureFilePathExists(destination))
+                ec = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+            else if (isPlainFile(source, followLinks))
+                // std::filesystem words a short write (a full disk) as an I/O error.
+                ec = std::error_code(copyFileData(source, destination, replaceExisting), std::generic_category());
+            else
+                fs::copy(toStd(source), toStd(destination), static_cast<fs::copy_options>(options), ec);
         }
     }
 
@@ -592,12 +612,28 @@ bool copy::copyEntry(const QString& source, const QString& relative, const QStri
         qDebug() << "Source file:" << source;
         qDebug() << "Destination file:" << destination;
         failedPaths.append(destination);
+        if (firstFailedPath.isEmpty()) {
+            firstFailedPath = destination;
+            firstFailedErrno = ec.value();
+        }
         emit copyFailed(relative);
         return false;
     }
     ++copiedCount;
     emit fileCopied(relative);
     return true;
+}
+
+QString copy::failureText(const QString& shownRoot) const
+{
+    if (firstFailedPath.isEmpty())
+        return {};
+    const QString root = destinationRoot.absolutePath();
+    const QString relative = QDir(root).relativeFilePath(firstFailedPath);
+    const QString shown = combinePath(shownRoot.isEmpty() ? root : shownRoot, relative == QLatin1String(".") ? QString() : relative);
+    if (isDiskFull(firstFailedErrno))
+        return diskFullText(shown + QStringLiteral(" could not be copied"), firstFailedErrno);
+    return shown + QStringLiteral(" could not be copied: ") + errorText(std::error_code(firstFailedErrno, std::generic_category()));
 }
 
 bool move(const QString& source, const QString& destination)

@@ -108,6 +108,16 @@ public:
     // Read from other threads while a run goes on.
     std::atomic<qint64> copiedCount{ 0 };
     QStringList failedPaths;
+    // The first entry of the last run that failed (its destination) and the
+    // system's error number for it; empty and 0 when none did.
+    QString firstFailedPath;
+    int firstFailedErrno = 0;
+    // Why the last run failed, in words: "The disk is full: <file> could not
+    // be copied (<cause>)" when there was no room, else "<file> could not be
+    // copied: <cause>"; empty when nothing failed. The file is named under
+    // shownRoot in place of the destination root (a copy made under a hidden
+    // name first can name the place it goes to).
+    QString failureText(const QString& shownRoot = {}) const;
 
 signals:
     void fileCopied(const QString& relativeName);

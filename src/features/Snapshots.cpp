@@ -1,6 +1,7 @@
 #include "features/Snapshots.h"
 
 #include "core/AtomicSave.h"
+#include "core/CopyFileData.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,11 +11,6 @@
 #include <QJsonObject>
 #include <QUuid>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace Quorvale {
 
 namespace {
@@ -22,80 +18,6 @@ namespace {
 bool isLink(const QFileInfo& info)
 {
     return info.isSymLink() || info.isShortcut() || info.isJunction();
-}
-
-// One file, refused when the target exists: 0, or the error number of the
-// step that failed. The kernel copies the data (copy_file_range, which may
-// share blocks on file systems that can), with a plain read and write loop
-// where it cannot.
-int copyFile(const QString& from, const QString& to)
-{
-    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return errno;
-    struct stat info {};
-    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(in);
-        return EINVAL;
-    }
-    const QByteArray target = QFile::encodeName(to);
-    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 07777);
-    if (out < 0) {
-        const int failure = errno;
-        ::close(in);
-        return failure;
-    }
-    int failure = 0;
-    bool ok = true;
-    bool kernelCopy = true;
-    for (;;) {
-        if (kernelCopy) {
-            const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
-            if (copied > 0)
-                continue;
-            if (copied == 0)
-                break;
-            if (errno == EINTR)
-                continue;
-            if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
-                kernelCopy = false;
-                continue;
-            }
-            failure = errno;
-            ok = false;
-            break;
-        }
-        char buffer[1 << 16];
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            failure = errno;
-            ok = false;
-            break;
-        }
-        for (ssize_t done = 0; done < got && ok;) {
-            const ssize_t put = ::write(out, buffer + done, size_t(got - done));
-            if (put < 0 && errno != EINTR) {
-                failure = errno;
-                ok = false;
-            } else if (put > 0) {
-                done += put;
-            }
-        }
-        if (!ok)
-            break;
-    }
-    ::close(in);
-    if (::close(out) != 0 && ok) {
-        failure = errno;
-        ok = false;
-    }
-    if (!ok)
-        ::unlink(target.constData());
-    return ok ? 0 : (failure != 0 ? failure : EIO);
 }
 
 QString snapshotName()
@@ -126,7 +48,7 @@ QString copyCancelled()
 
 QString copySnapshotFile(const QString& from, const QString& to, const QString& name, const QString& otherwise)
 {
-    const int failure = copyFile(from, to);
+    const int failure = FS::copyFileData(from, to);
     if (failure == 0)
         return {};
     if (FS::isDiskFull(failure))

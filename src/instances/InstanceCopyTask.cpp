@@ -1,5 +1,6 @@
 #include "instances/InstanceCopyTask.h"
 
+#include "core/AtomicSave.h"
 #include "core/FileClone.h"
 #include "core/FileLink.h"
 #include "core/FileSystem.h"
@@ -71,7 +72,8 @@ bool countThenRun(Operation& operation, PerFile perFile, Progress& progress, qin
     return operation(false);
 }
 
-bool runCopy(const CopyPlan& plan, QPromise<void>& promise, Progress& progress)
+// failure: why a plain copy failed, naming the file as it is in the source.
+bool runCopy(const CopyPlan& plan, QPromise<void>& promise, Progress& progress, QString& failure)
 {
     const auto stop = [&promise] { return promise.isCanceled(); };
 
@@ -126,15 +128,20 @@ bool runCopy(const CopyPlan& plan, QPromise<void>& promise, Progress& progress)
         // The new game folder exists now that the links are made.
         savesCopy->destinationRoot = QDir(FS::combinePath(gameFolderOf(plan.to), QStringLiteral("saves")));
         QObject::connect(savesCopy.get(), &FS::copy::fileCopied, [&progress] { progress.fileDone(); });
-        return (*savesCopy)(false);
+        if ((*savesCopy)(false))
+            return true;
+        failure = savesCopy->failureText(FS::combinePath(plan.sourceGameRoot, QStringLiteral("saves")));
+        return false;
     }
 
     FS::copy copier(plan.from, plan.to);
     if (plan.exclusionFilter)
         copier.filter = plan.exclusionFilter;
     copier.stopRequested = stop;
-    return countThenRun(copier, &FS::copy::fileCopied, progress,
-                        +[](const FS::copy& c) { return qint64(c.copiedCount); });
+    if (countThenRun(copier, &FS::copy::fileCopied, progress, +[](const FS::copy& c) { return qint64(c.copiedCount); }))
+        return true;
+    failure = copier.failureText(plan.from);
+    return false;
 }
 }  // namespace
 
@@ -177,7 +184,16 @@ std::function<bool(const QString&)> InstanceCopyTask::makeFilter(const QString& 
 
 void InstanceCopyTask::executeTask()
 {
-    setStatus(tr("Copying instance %1").arg(source->name()));
+    if (!source) {
+        emitFailed(tr("The instance to copy was deleted."));
+        return;
+    }
+    // The source may be deleted while its files are copied: what is needed
+    // of it afterwards is kept now.
+    m_sourceName = source->name();
+    m_sourceId = source->id();
+    m_sourceGameRoot = source->gameRoot();
+    setStatus(tr("Copying instance %1").arg(m_sourceName));
     setAbortable(true);
     CopyPlan plan;
     plan.from = source->instanceRoot();
@@ -190,10 +206,11 @@ void InstanceCopyTask::executeTask()
     plan.linkRecursively = linkRecursively;
     plan.useClone = useClone;
     m_outcome = std::make_shared<std::atomic<Outcome>>(Outcome::NotRun);
+    m_failure = std::make_shared<QString>();
 
-    jobFuture = QtConcurrent::run(workerPool(), [plan, outcome = m_outcome](QPromise<void>& promise) {
+    jobFuture = QtConcurrent::run(workerPool(), [plan, outcome = m_outcome, failure = m_failure](QPromise<void>& promise) {
         Progress progress(promise);
-        const bool copied = runCopy(plan, promise, progress);
+        const bool copied = runCopy(plan, promise, progress, *failure);
         // An abort that came after the last file still ends the copy aborted.
         if (copied && !promise.isCanceled()) {
             outcome->store(Outcome::Copied);
@@ -218,7 +235,12 @@ void InstanceCopyTask::copyFinished()
             emitAborted();
             return;
         case Outcome::Failed:
-            emitFailed(tr("Instance folder copy failed."));
+            // A full disk is said first and alone; other causes follow.
+            if (FS::saysDiskFull(*m_failure))
+                emitFailed(*m_failure);
+            else
+                emitFailed(m_failure->isEmpty() ? tr("Instance folder copy failed.")
+                                                : tr("Instance folder copy failed.") + QLatin1Char(' ') + *m_failure);
             return;
         case Outcome::Copied:
             break;
@@ -237,7 +259,7 @@ void InstanceCopyTask::copyFinished()
     if (!keepPlaytime)
         copy.resetTimePlayed();
     if (linkFiles) {
-        copy.addLinkedInstanceId(source->id());
+        copy.addLinkedInstanceId(m_sourceId);
         updateAllowedSymlinks(&copy);
     }
     settings->resumeSave();
@@ -257,7 +279,7 @@ void InstanceCopyTask::updateAllowedSymlinks(BaseInstance* copy)
             qCritical() << "Failed to read symlink" << existing.error();
         }
     }
-    content += source->gameRoot().toUtf8() + '\n';
+    content += m_sourceGameRoot.toUtf8() + '\n';
     // In a linked copy the file may be a link into the source; that one stays untouched.
     if (QFileInfo(path).isSymLink())
         FS::deletePath(path);
@@ -276,5 +298,5 @@ bool InstanceCopyTask::abort()
 
 void InstanceCopyTask::copyAborted()
 {
-    setStatus(tr("Cancelling the copy of %1").arg(source->name()));
+    setStatus(tr("Cancelling the copy of %1").arg(m_sourceName));
 }

@@ -43,9 +43,14 @@ private:
     void copyAborted();
     void updateAllowedSymlinks(BaseInstance* copy);
 
-    BaseInstance* source;
-    // The worker shares nothing else with the task: it may outlive it.
+    QPointer<BaseInstance> source;
+    QString m_sourceName;
+    QString m_sourceId;
+    QString m_sourceGameRoot;
+    // The worker shares nothing else with the task: it may outlive it. It
+    // writes the failure's words before the outcome.
     std::shared_ptr<std::atomic<Outcome>> m_outcome;
+    std::shared_ptr<QString> m_failure;
     QFuture<void> jobFuture;
     QFutureWatcher<void> jobWatcher;
     std::function<bool(const QString&)> exclusionFilter;

@@ -87,6 +87,11 @@ void InstanceTask::overrideInstance(QWidget* parent, BaseInstance* existing, std
     });
 }
 
+void InstanceTask::failInstanceGone()
+{
+    emitFailed(tr("The instance to update was deleted while its update was prepared."));
+}
+
 void InstanceTask::chooseUpdateOrNew(QWidget* parent, BaseInstance* existing, std::function<void()> createNew,
                                      std::function<void(BaseInstance*)> update)
 {

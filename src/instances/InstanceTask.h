@@ -80,6 +80,11 @@ public:
 public slots:
     bool abort() override;
 
+protected:
+    // Fails an update whose instance went (deleted from the list) while the
+    // update waited on a question, a lookup or a download.
+    void failInstanceGone();
+
 private:
     void downloadFinished();
 

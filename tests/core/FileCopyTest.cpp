@@ -1,3 +1,4 @@
+#include "support/FullDisk.h"
 #include "support/TestFiles.h"
 
 #include "core/FileSystem.h"
@@ -13,6 +14,8 @@
 #include <QTest>
 
 #include <sys/stat.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -194,6 +197,31 @@ private slots:
         QCOMPARE(argumentsOf(failed), QStringList{ "" });
         QCOMPARE(copier.failedPaths, QStringList{ tmp.filePath("dst") });
         QCOMPARE(copier.copiedCount.load(), 0);
+        QCOMPARE(copier.failureText(), tmp.filePath("dst") + " could not be copied: No such file or directory");
+        QCOMPARE(copier.failureText("/shown"), QStringLiteral("/shown could not be copied: No such file or directory"));
+    }
+
+    // A folder copied while the disk is full: the run fails and says which
+    // file found no room, as a full disk.
+    void fullDiskIsTheCause()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(TestFiles::write(tmp.filePath("src/a.txt"), "small"));
+        QVERIFY(TestFiles::write(tmp.filePath("src/world/region/r.0.0.mca"), QByteArray(200000, 'r')));
+        FS::copy copier(tmp.filePath("src"), tmp.filePath("dst"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Failed to copy files: "));
+        bool copied = true;
+        {
+            FullDisk disk(4096);
+            QVERIFY(disk.active());
+            copied = copier();
+        }
+        QVERIFY(!copied);
+        QCOMPARE(copier.failedPaths, QStringList{ tmp.filePath("dst/world/region/r.0.0.mca") });
+        QCOMPARE(copier.firstFailedErrno, EFBIG);
+        QVERIFY2(copier.failureText("/saves/New World")
+                     .startsWith("The disk is full: /saves/New World/world/region/r.0.0.mca could not be copied ("),
+                 qPrintable(copier.failureText()));
     }
 
     void existingDestination_data()

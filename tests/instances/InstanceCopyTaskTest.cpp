@@ -7,8 +7,11 @@
 #include "instances/InstanceStaging.h"
 #include "instances/ListedInstance.h"
 #include "instances/NullInstance.h"
+#include "support/FullDisk.h"
+#include "support/HeldWorkers.h"
 #include "support/TestStagingPolicy.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -170,6 +173,50 @@ private slots:
                                "minecraft/options.txt", "mmc-pack.json" }));
     }
 
+    // A copy on a full disk says so, naming the file of the source that
+    // found no room, and leaves nothing of the copy behind.
+    void fullDiskIsSaid()
+    {
+        const QString region = m_source->gameRoot() + "/saves/world/region/r.0.0.mca";
+        writeFile(region, QByteArray(200000, 'r'));
+        bool ok = true;
+        QString reason;
+        QString staging;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Failed to copy files: "));
+        {
+            FullDisk disk(4096);
+            QVERIFY(disk.active());
+            staging = copy(InstanceCopyOptions(), &ok, &reason);
+        }
+        QVERIFY(!ok);
+        QVERIFY2(reason.startsWith("The disk is full: " + region + " could not be copied ("), qPrintable(reason));
+        QVERIFY(!QFileInfo::exists(staging) || QDir(staging).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+
+    // The source deleted while its files are copied: the linked copy still
+    // names it, from what was kept at the start (no freed memory).
+    void sourceDeletedDuringTheCopy()
+    {
+        InstanceCopyOptions options;
+        options.setLinkFiles(true);
+        const QString gameRoot = m_source->gameRoot();
+        const QString staging = path("staging-deleted");
+        QDir().mkpath(staging);
+        auto held = std::make_unique<HeldWorkers>();
+        InstanceCopyTask task(m_source.get(), options);
+        task.setStagingPath(staging);
+        task.setParentSettings(m_global.get());
+        task.setPackName("Copy of Source", QString());
+        QSignalSpy finished(&task, &Task::finished);
+        task.start();
+        m_source.reset();
+        held.reset();
+        QVERIFY(!finished.isEmpty() || finished.wait(20000));
+        QVERIFY2(task.wasSuccessful(), qPrintable(task.failReason()));
+        QCOMPARE(config(staging)->get("linkedInstances").toString(), QStringLiteral("[\"source\"]"));
+        QCOMPARE(TestFiles::read(staging + "/allowed_symlinks.txt"), gameRoot.toUtf8() + "\n");
+    }
+
     void linkTopLevel()
     {
         InstanceCopyOptions options;
@@ -272,7 +319,10 @@ private slots:
         task.start();
         QVERIFY(finished.wait(20000));
         QVERIFY(!task.wasSuccessful());
-        QCOMPARE(task.failReason(), QStringLiteral("Instance folder copy failed."));
+        // The words name the first file that could not be copied, and why.
+        const QString reason = task.failReason();
+        QVERIFY2(reason.startsWith("Instance folder copy failed. " + m_source->gameRoot() + "/"), qPrintable(reason));
+        QVERIFY2(reason.endsWith(" could not be copied: Not a directory"), qPrintable(reason));
     }
 
     // A source large enough that a copy is still under way when the first

@@ -120,6 +120,17 @@ class FlameCreationTaskTest : public QObject {
         return m_env->curseForgePack(name, version, entries, extra, overrides, minecraft);
     }
 
+    // Pack 1.0 with a installed, a and b served: the instance's folder, or
+    // empty when the install failed.
+    QString installToUpdate(const CfFile& a, const CfFile& b)
+    {
+        serve({ a, b });
+        if (!m_env->import(QUrl::fromLocalFile(pack("Pack", "1.0", { a })), "Pack").succeeded)
+            return {};
+        m_env->list->loadList();
+        return onlyInstance();
+    }
+
     QString onlyInstance() const
     {
         const QStringList folders = m_env->instanceFolders();
@@ -458,10 +469,7 @@ private slots:
     {
         const CfFile a{ 1, 11, jar(scratch(), "a"), "a.jar" };
         const CfFile b{ 2, 22, jar(scratch(), "b"), "b.jar" };
-        serve({ a, b });
-        QVERIFY(m_env->import(QUrl::fromLocalFile(pack("Pack", "1.0", { a })), "Pack").succeeded);
-        m_env->list->loadList();
-        const QString folder = onlyInstance();
+        const QString folder = installToUpdate(a, b);
         QVERIFY(!folder.isEmpty());
         QPointer<BaseInstance> installed = m_env->list->at(0);
         bool deleted = false;
@@ -478,11 +486,30 @@ private slots:
             return Response::ok(R"({"data": []})");
         });
         const auto run = m_env->import(QUrl::fromLocalFile(pack("Pack", "2.0", { b })), "Pack");
-        QVERIFY(deleted);
-        QVERIFY(!installed);
-        QVERIFY(!run.succeeded);
-        QCOMPARE(run.reason, QStringLiteral("The instance to update was deleted while its update was prepared."));
-        QVERIFY(!QFileInfo::exists(folder));
+        const QString problem = PackEnvironment::deletedInstanceProblem(run, deleted, installed, folder);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    // The instance being updated deleted while the new files download: the
+    // update fails in words and touches nothing of it (no freed memory).
+    void instanceDeletedDuringTheDownloads()
+    {
+        const CfFile a{ 1, 11, jar(scratch(), "a"), "a.jar" };
+        const CfFile b{ 2, 22, jar(scratch(), "b"), "b.jar" };
+        const QString folder = installToUpdate(a, b);
+        QVERIFY(!folder.isEmpty());
+        QPointer<BaseInstance> installed = m_env->list->at(0);
+        bool deleted = false;
+        connect(&m_env->cdn, &TestHttpServer::requestReceived, this, [&] {
+            if (deleted)
+                return;
+            // Gone from disk and from the list before the download ends.
+            deleted = FS::deletePath(folder);
+            m_env->list->loadList();
+        }, Qt::DirectConnection);
+        const auto run = m_env->import(QUrl::fromLocalFile(pack("Pack", "2.0", { b })), "Pack");
+        const QString problem = PackEnvironment::deletedInstanceProblem(run, deleted, installed, folder);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     // The platform failing to answer a lookup fails the import with the

@@ -1,6 +1,10 @@
 #include "PackFixtures.h"
 
+#include "core/FileSystem.h"
 #include "core/settings/INISettingsObject.h"
+#include "instances/BaseInstance.h"
+
+#include <QPointer>
 
 using namespace pack_fixtures;
 
@@ -363,6 +367,45 @@ private slots:
         QCOMPARE(run.aborted, !ok);
         QCOMPARE(m_env->instanceFolders().size(), 1);
         QCOMPARE(TestFiles::read(instance + "/minecraft/mods/a.jar"), a.bytes);
+    }
+
+    // The instance being updated deleted while the update waits, on the
+    // question about its missing index or on the downloads: the update fails
+    // in words and touches nothing of it (no freed memory).
+    void instanceDeletedDuringTheUpdate_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("no index question") << "no index question";
+        QTest::newRow("downloads") << "downloads";
+    }
+
+    void instanceDeletedDuringTheUpdate()
+    {
+        QFETCH(QString, when);
+        const PackJar a{ "mods/a.jar", jar(scratch(), "a") };
+        const PackJar b{ "mods/b.jar", jar(scratch(), "b") };
+        serve({ a, b });
+        QVERIFY(m_env->import(QUrl::fromLocalFile(mrpack("Pack", "v1", { fileEntry(a) })), "Pack").succeeded);
+        const QString instance = onlyInstance();
+        if (when == "no index question")
+            QVERIFY(QFile::remove(instance + "/mrpack/modrinth.index.json"));
+        m_env->list->loadList();
+        QPointer<BaseInstance> installed = m_env->list->at(0);
+        bool deleted = false;
+        const auto remove = [&] {
+            if (deleted)
+                return;
+            // Gone from disk and from the list.
+            deleted = FS::deletePath(instance);
+            m_env->list->loadList();
+        };
+        if (when == "no index question")
+            m_env->prompts.whileContinueAsked = remove;
+        else
+            connect(&m_env->cdn, &TestHttpServer::requestReceived, this, remove, Qt::DirectConnection);
+        const auto run = m_env->import(QUrl::fromLocalFile(mrpack("Pack", "v2", { fileEntry(b) })), "Pack");
+        const QString problem = PackEnvironment::deletedInstanceProblem(run, deleted, installed, instance);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     void optionalQuestionCancelledAborts()

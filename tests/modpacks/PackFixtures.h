@@ -56,6 +56,8 @@ struct FakeModpackPrompts : ModpackPrompts {
     QList<BlockedMod> blockedAsked;
     // Runs once the blocked files' answer has returned.
     std::function<void()> afterBlocked;
+    // Runs while a continue question is open, before it is answered.
+    std::function<void()> whileContinueAsked;
 
     void chooseOptionalFiles(QWidget*, const QStringList& files, QObject*,
                              std::function<void(std::optional<QStringList>)> answer) override
@@ -79,6 +81,8 @@ struct FakeModpackPrompts : ModpackPrompts {
     void askToContinue(QWidget*, const QString& title, const QString&, QObject*, std::function<void(bool)> answer) override
     {
         continueAsked << title;
+        if (whileContinueAsked)
+            whileContinueAsked();
         answer(continueAnswer);
     }
 };
@@ -372,6 +376,24 @@ public:
         bool aborted = false;
         QString reason;
     };
+
+    // What is wrong with an update whose instance was deleted meanwhile
+    // (by the test, which says whether that worked): empty when the update
+    // failed in words and the instance stays gone.
+    static QString deletedInstanceProblem(const Run& run, bool deleted, bool instanceLives, const QString& folder)
+    {
+        if (!deleted)
+            return QStringLiteral("the instance was not deleted");
+        if (instanceLives)
+            return QStringLiteral("the deleted instance lives on");
+        if (run.succeeded)
+            return QStringLiteral("the update succeeded");
+        if (run.reason != QLatin1String("The instance to update was deleted while its update was prepared."))
+            return QStringLiteral("the update failed with: ") + run.reason;
+        if (QFileInfo::exists(folder))
+            return QStringLiteral("the instance folder came back");
+        return {};
+    }
 
     // Imports through the staging step, as a new-instance page does.
     Run import(const QUrl& source, const QString& packName, bool trusted = false,

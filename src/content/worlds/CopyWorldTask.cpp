@@ -3,6 +3,7 @@
 #include "content/worlds/World.h"
 #include "content/worlds/WorldList.h"
 #include "content/worlds/WorldTask.h"
+#include "core/AtomicSave.h"
 
 CopyWorldTask::CopyWorldTask(WorldList* list, const QFileInfo& source, const QString& targetFolder, const QString& newName)
     : Task(true), m_list(list), m_source(source.absoluteFilePath()), m_targetFolder(targetFolder), m_newName(newName)
@@ -17,15 +18,22 @@ void CopyWorldTask::executeTask()
     const QString source = m_source.absoluteFilePath();
     const QString target = m_targetFolder;
     const QString name = m_newName;
-    WorldTaskDetail::runThenReport<bool>(
+    // Empty when copied, else the words of the failure.
+    WorldTaskDetail::runThenReport<QString>(
         this,
         [source, target, name] {
             World world{ QFileInfo(source) };
-            return world.isValid() && world.install(target, name);
+            QString cause;
+            if (world.isValid() && world.install(target, name, &cause))
+                return QString();
+            const QString failed = QCoreApplication::translate("Task", "Failed to copy world.");
+            if (FS::saysDiskFull(cause))
+                return cause;
+            return cause.isEmpty() ? failed : failed + QLatin1Char(' ') + cause;
         },
-        [this](bool ok) {
-            if (!ok) {
-                emitFailed(QCoreApplication::translate("Task", "Failed to copy world."));
+        [this](const QString& failure) {
+            if (!failure.isEmpty()) {
+                emitFailed(failure);
                 return;
             }
             if (m_list)

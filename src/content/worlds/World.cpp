@@ -362,7 +362,7 @@ bool World::rename(const QString& newName)
     return true;
 }
 
-bool World::install(const QString& targetFolder, const QString& name)
+bool World::install(const QString& targetFolder, const QString& name, QString* error)
 {
     if (!m_loaded)
         load();
@@ -384,6 +384,8 @@ bool World::install(const QString& targetFolder, const QString& name)
     } else if (here.isDir()) {
         FS::copy copy(here.absoluteFilePath(), finalPath);
         ok = copy();
+        if (!ok && error)
+            *error = copy.failureText();
     }
     if (!ok) {
         // A half copy holding level.dat would list as a sound world.

@@ -51,8 +51,9 @@ public:
     bool rename(const QString& newName);
     // Copies or unpacks the world into a new folder of targetFolder; renames the
     // copy when a name other than the level name is given. Refused (false,
-    // nothing written) when the world's level data cannot be read.
-    bool install(const QString& targetFolder, const QString& name = QString());
+    // nothing written) when the world's level data cannot be read. A failed
+    // folder copy puts its reason in error, when given.
+    bool install(const QString& targetFolder, const QString& name = QString(), QString* error = nullptr);
     bool destroy();
     bool resetIcon();
 

@@ -262,6 +262,10 @@ void FlameCreationTask::buildComponents()
         m_loaderVersion = id;
     }
 
+    if (m_existingInstance && !*m_existingInstance) {
+        failInstanceGone();
+        return;
+    }
     const QString configPath = FS::combinePath(stagingPath(), QStringLiteral("instance.cfg"));
     if (m_existingInstance) {
         // An update keeps the instance's own settings; only the pack keys change.
@@ -640,6 +644,10 @@ void FlameCreationTask::finishInstall()
     }
     setAbortable(false);
     BaseInstance* existing = *m_existingInstance;
+    if (!existing) {
+        failInstanceGone();
+        return;
+    }
     // The pack's own name with its new version, as the old name was built.
     const QString newName = m_manifest.name.isEmpty() || m_manifest.version.isEmpty()
                                 ? name()

@@ -51,7 +51,6 @@ private:
     // Compares the old manifest with the new one, then continueUpdate.
     void startUpdate(BaseInstance* existing);
     void continueUpdate(BaseInstance* existing);
-    void failInstanceGone();
     // Removes the files the old version left, then downloads the game files.
     void replaceOldFiles();
     void readFetchedOldFiles(QByteArray* reply, const QStringList& ids, BaseInstance* existing);
@@ -77,7 +76,9 @@ private:
     QString m_managedVersionId;
     QString m_rootPath = QStringLiteral("minecraft");
     QList<QPair<QString, QString>> m_otherResources;
-    std::optional<BaseInstance*> m_existingInstance;
+    // Set for an update; held weakly, as the instance may be deleted while
+    // the files are resolved, placed and downloaded.
+    std::optional<QPointer<BaseInstance>> m_existingInstance;
     QString m_existingGameRoot;
     std::unique_ptr<MinecraftInstance> m_createdInstance;
     QStringList m_selectedOptionalFiles;

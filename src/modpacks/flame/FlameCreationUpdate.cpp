@@ -132,11 +132,6 @@ void FlameCreationTask::readFetchedOldFiles(QByteArray* reply, const QStringList
     continueUpdate(existing);
 }
 
-void FlameCreationTask::failInstanceGone()
-{
-    emitFailed(tr("The instance to update was deleted while its update was prepared."));
-}
-
 void FlameCreationTask::continueUpdate(BaseInstance* existing)
 {
     overrideInstance(m_parent, existing, [this](BaseInstance* target) {

@@ -217,17 +217,20 @@ void ModrinthCreationTask::startUpdate(BaseInstance* existing)
     const QString oldIndex = FS::combinePath(oldIndexFolder, indexName);
     if (!QFileInfo::exists(oldIndex)) {
         QPointer<ModrinthCreationTask> self(this);
+        // The instance may go (deleted from the list) while the question is open.
+        const QPointer<BaseInstance> held(existing);
         ModpackPrompts::get()->askToContinue(
             m_parent, tr("No index file."),
             tr("We couldn't find a suitable index file for the older version. This may cause some of the files to be duplicated. Do you want to continue?"),
-            this, [self, existing](bool ok) {
-                if (!self)
+            this, [self, held](bool ok) {
+                if (!self || !self->isRunning())
                     return;
-                if (!ok) {
+                if (!ok)
                     self->emitAborted();
-                    return;
-                }
-                self->continueUpdate(existing, false);
+                else if (!held)
+                    self->failInstanceGone();
+                else
+                    self->continueUpdate(held, false);
             });
         return;
     }
@@ -337,6 +340,10 @@ void ModrinthCreationTask::confirmPlacedFiles()
 void ModrinthCreationTask::createInstance()
 {
     const QString configPath = FS::combinePath(stagingPath(), QStringLiteral("instance.cfg"));
+    if (m_existingInstance && !*m_existingInstance) {
+        failInstanceGone();
+        return;
+    }
     if (m_existingInstance) {
         // An update keeps the instance's own settings; only the pack keys change.
         const QString installed = FS::combinePath((*m_existingInstance)->instanceRoot(), QStringLiteral("instance.cfg"));
@@ -472,6 +479,10 @@ void ModrinthCreationTask::finishInstall()
     }
     setAbortable(false);
     BaseInstance* existing = *m_existingInstance;
+    if (!existing) {
+        failInstanceGone();
+        return;
+    }
     offerNewVersionName(m_parent, existing, m_createdInstance.get(), name(), [this, existing] {
         applyManagedPackInfo(existing);
         applyExportVersion(existing);

@@ -77,7 +77,9 @@ private:
     std::vector<Modrinth::PackFile> m_optional;
     bool m_indexRead = false;
     Task::Ptr m_currentTask;
-    std::optional<BaseInstance*> m_existingInstance;
+    // Set for an update; held weakly, as the instance may be deleted while
+    // the files are placed and downloaded.
+    std::optional<QPointer<BaseInstance>> m_existingInstance;
     QString m_existingGameRoot;
     std::unique_ptr<MinecraftInstance> m_createdInstance;
     QString m_rootPath = QStringLiteral("minecraft");

@@ -9,8 +9,11 @@
 #include "core/settings/INISettingsObject.h"
 #include "instances/NullInstance.h"
 #include "core/WorkerPool.h"
+#include "support/FullDisk.h"
+#include "support/TestFiles.h"
 
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -203,6 +206,27 @@ private slots:
         QDir(m_saves + "/Alpha").removeRecursively();
         QVERIFY(runToEnd(task.get()));
         QCOMPARE(task->failReason(), QString("Failed to copy world."));
+    }
+
+    // A world copied while the disk is full: the failure says so and names
+    // the file, and no half copy is left to list as a world.
+    void copyOnAFullDiskSaysSo()
+    {
+        const QString source = makeWorldFolder(m_saves, "Alpha", levelDat("Alpha"));
+        QVERIFY(TestFiles::write(source + "/region/r.0.0.mca", QByteArray(200000, 'r')));
+        m_list->reload();
+        settle();
+        auto task = m_list->makeCopyWorldTask(0, "Beta");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Failed to copy files: "));
+        {
+            FullDisk disk(4096);
+            QVERIFY(disk.active());
+            QVERIFY(runToEnd(task.get()));
+        }
+        QVERIFY(!task->wasSuccessful());
+        QVERIFY2(task->failReason().startsWith("The disk is full: " + m_saves + "/Alpha(1)/region/r.0.0.mca could not be copied ("),
+                 qPrintable(task->failReason()));
+        QCOMPARE(QDir(m_saves).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{ "Alpha" });
     }
 
     void deleteRemovesRowWithoutReload()

@@ -56,6 +56,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QThread>
+#include <QTest>
 #include <QTreeView>
 #include <QWizard>
 #include <QCheckBox>
@@ -774,6 +775,24 @@ Shot::Shot(QString name, std::function<QWidget*(ThemeManager&)> make, QList<Stat
 {
 }
 
+namespace {
+
+// What a wait of the current shot's own timed out on; empty when none did.
+QString& shotWaitProblem()
+{
+    static QString problem;
+    return problem;
+}
+
+} // namespace
+
+void waitInShot(const std::function<bool()>& ready, const QString& what)
+{
+    // Generous: a loaded machine runs the gallery at a fraction of its speed.
+    if (!QTest::qWaitFor(ready, 60000) && shotWaitProblem().isEmpty())
+        shotWaitProblem() = what + QStringLiteral(" did not happen");
+}
+
 QStringList pictureNames(const QList<Shot>& shots)
 {
     QStringList names;
@@ -891,8 +910,22 @@ namespace {
 void forEachShot(const QList<Shot>& list, const QStringList& widgetThemes,
                  const std::function<bool(const QString& theme, const QString& picture, QWidget* widget)>& act,
                  const std::function<bool(const QString& picture)>& wanted = {},
-                 const std::function<void(const QString& theme, const Shot& shot, QWidget* widget)>& afterShot = {})
+                 const std::function<void(const QString& theme, const Shot& shot, QWidget* widget)>& afterShot = {},
+                 QString* error = nullptr)
 {
+    // Each picture is taken, and checked, once the window's content is in:
+    // what a background read brings must not land after the picture or in
+    // the middle of the checks. A window that never settles ends the run.
+    const auto settle = [error](QWidget* widget, const QString& picture) {
+        QString problem = std::exchange(shotWaitProblem(), QString());
+        if (problem.isEmpty() && settleLayout(widget, &problem))
+            return true;
+        const QString text = picture + QStringLiteral(" did not settle: ") + problem;
+        qWarning().noquote() << text;
+        if (error)
+            *error = text;
+        return false;
+    };
     const QString previous = QDir::currentPath();
     auto fixtures = WidgetShots::makeFixtures();
     {
@@ -920,8 +953,8 @@ void forEachShot(const QList<Shot>& list, const QStringList& widgetThemes,
                     continue;
                 std::unique_ptr<QWidget> widget(shot.make(manager));
                 widget->show();
-                QApplication::processEvents();
-                if (shot.states.isEmpty())
+                going = settle(widget.get(), shot.name);
+                if (going && shot.states.isEmpty())
                     going = act(widgetTheme, shot.name, widget.get());
                 for (const Shot::State& state : shot.states) {
                     if (!going)
@@ -929,8 +962,7 @@ void forEachShot(const QList<Shot>& list, const QStringList& widgetThemes,
                     if (!want(state.name))
                         continue;
                     state.apply(widget.get());
-                    QApplication::processEvents();
-                    going = act(widgetTheme, state.name, widget.get());
+                    going = settle(widget.get(), state.name) && act(widgetTheme, state.name, widget.get());
                 }
                 if (!going)
                     break;
@@ -997,7 +1029,11 @@ QStringList runInBothThemes(const QList<Shot>& list, const QString& outDir, QStr
                     widget->resize(smallest);
                     // Taken once the window has its size and its parts have
                     // re-flowed, as a user sees it.
-                    settleLayout(widget);
+                    if (QString problem; !settleLayout(widget, &problem)) {
+                        if (error)
+                            *error = picture + "-minimum did not settle: " + problem;
+                        return false;
+                    }
                     const QString small = folder + "/" + picture + "-minimum.png";
                     if (!widget->grab().save(small, "PNG")) {
                         if (error)
@@ -1015,7 +1051,8 @@ QStringList runInBothThemes(const QList<Shot>& list, const QString& outDir, QStr
                 [&](const QString& widgetTheme, const Shot& shot, QWidget* widget) {
                     if (inspectInLook && !looks.isEmpty() && shot.everyLook && widgetTheme == QLatin1String("dark"))
                         cycleLooks(shot, widget, looks, inspectInLook);
-                });
+                },
+                error);
     return written;
 }
 

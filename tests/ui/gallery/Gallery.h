@@ -39,6 +39,12 @@ struct Shot {
     bool everyLook = true;
 };
 
+// For a state (or a shot's make) whose window waits for something of its
+// own: waits, bounded generously, until `ready`; when it times out the run
+// ends with "<picture> did not settle: <what> did not happen" rather than
+// shooting and checking the window half done.
+void waitInShot(const std::function<bool()>& ready, const QString& what);
+
 // The names of the pictures the shots make, in order.
 QStringList pictureNames(const QList<Shot>& shots);
 

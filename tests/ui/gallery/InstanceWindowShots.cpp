@@ -157,7 +157,7 @@ Gallery::Shot::State onWorldsPage(const QString& name)
     return { name, [](QWidget* window) {
                 static_cast<InstanceWindow*>(window)->selectPage(QStringLiteral("worlds"));
                 auto* view = window->findChild<QTreeView*>(QStringLiteral("worldTreeView"));
-                QTest::qWaitFor(
+                Gallery::waitInShot(
                     [view] {
                         QAbstractItemModel* shown = view ? view->model() : nullptr;
                         if (!shown || shown->rowCount() == 0)
@@ -171,7 +171,7 @@ Gallery::Shot::State onWorldsPage(const QString& name)
                         return view->header()->sectionSize(lastPlayed)
                             >= view->sizeHintForIndex(shown->index(0, lastPlayed)).width();
                     },
-                    5000);
+                    QStringLiteral("the worlds read and their columns fitted"));
             } };
 }
 

@@ -1,11 +1,16 @@
 #include "WindowChecks.h"
 
 #include "appearance/Appearance.h"
+#include "content/ResourceFolderModel.h"
+#include "content/worlds/WorldList.h"
+#include "core/WorkerPool.h"
 #include "support/DialogAnswers.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
+#include <QDeadlineTimer>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -27,8 +32,11 @@
 #include <QPlainTextEdit>
 #include <QStackedLayout>
 #include <QStackedWidget>
+#include <QPointer>
 #include <QStyle>
+#include <QTest>
 #include <QTextEdit>
+#include <QThreadPool>
 #include <QTreeView>
 #include <QWidget>
 #include <QWindow>
@@ -444,7 +452,66 @@ QStringList layoutProblems(QWidget* window)
     return problems;
 }
 
-bool settleLayout(QWidget* window)
+namespace {
+
+// Generous: a loaded machine runs the gallery at a fraction of its speed.
+constexpr int backgroundWaitMs = 60000;
+
+// What of the background work behind the window still runs; empty when none.
+QStringList runningWork(QWidget* window)
+{
+    QStringList running;
+    if (workerPool()->activeThreadCount() > 0)
+        running << QStringLiteral("the worker pool");
+    if (QThreadPool::globalInstance()->activeThreadCount() > 0)
+        running << QStringLiteral("Qt's global pool");
+    for (const QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        // Through the proxies to the model whose items come from a worker.
+        const QAbstractItemModel* model = view->model();
+        while (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(model))
+            model = proxy->sourceModel();
+        if (const auto* folder = qobject_cast<const ResourceFolderModel*>(model);
+            folder && (folder->isUpdating() || folder->hasOutstandingParseTasks()))
+            running << QStringLiteral("the folder scan behind ") + view->objectName();
+        if (const auto* worlds = qobject_cast<const WorldList*>(model); worlds && worlds->isLoading())
+            running << QStringLiteral("the world reads behind ") + view->objectName();
+    }
+    running.removeDuplicates();
+    return running;
+}
+
+// Every event posted before the call has been handled: a queued call posted
+// now comes after them.
+bool deliverPostedEvents(int timeoutMs)
+{
+    bool delivered = false;
+    QObject marker;
+    QMetaObject::invokeMethod(&marker, [&delivered] { delivered = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&delivered] { return delivered; }, timeoutMs);
+}
+
+}  // namespace
+
+bool waitForBackgroundWork(QWidget* window, QString* pending)
+{
+    QDeadlineTimer deadline(backgroundWaitMs);
+    QPointer<QWidget> guard(window);
+    const auto idle = [&guard] { return !guard || runningWork(guard).isEmpty(); };
+    // Answers handled may start more work (a scan's items then parsed): done
+    // only when the work is still over once what it posted has been handled.
+    for (;;) {
+        const int left = int(qMax<qint64>(1, deadline.remainingTime()));
+        if (QTest::qWaitFor(idle, left) && deliverPostedEvents(left) && idle())
+            return true;
+        if (deadline.hasExpired()) {
+            if (pending)
+                *pending = guard ? runningWork(guard).join(QStringLiteral(", ")) : QString();
+            return false;
+        }
+    }
+}
+
+bool settleLayout(QWidget* window, QString* problem)
 {
     const auto geometries = [window] {
         QList<QRect> all{ window->geometry() };
@@ -457,6 +524,12 @@ bool settleLayout(QWidget* window)
     // settles on.
     DialogAnswers closer;
     closer.every<QDialog>([](QDialog* dialog) { dialog->reject(); });
+    QString pending;
+    if (!waitForBackgroundWork(window, &pending)) {
+        if (problem)
+            *problem = QStringLiteral("background work still runs after %1 s: %2").arg(backgroundWaitMs / 1000).arg(pending);
+        return false;
+    }
     // Two turns of the loop in a row that move nothing, once the window
     // system has given the window the size it asked for.
     QList<QRect> before = geometries();
@@ -470,6 +543,8 @@ bool settleLayout(QWidget* window)
         still = now == before && taken ? still + 1 : 0;
         before = now;
     }
+    if (still < 2 && problem)
+        *problem = QStringLiteral("its layout still moves after 40 turns of the event loop");
     return still >= 2;
 }
 

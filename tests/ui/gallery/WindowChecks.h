@@ -31,11 +31,21 @@ QSize minimumWindowSize(const QWidget* window);
 // fading in shows an empty frame); and a message box open twice.
 QStringList layoutProblems(QWidget* window);
 
-// Lets the shown window take the size it was given and its layouts settle:
-// a layout pass can resize parts that lay out again (cards re-flowing into
-// one column), and a window system may answer a resize later. False when
-// it has not settled after many turns.
-bool settleLayout(QWidget* window);
+// Waits, bounded generously, until the background work the window's content
+// comes from has ended and its answers have been delivered: the worker pool
+// and Qt's global pool idle, the folder models behind the window's views
+// neither scanning nor parsing, its world lists read, and every event posted
+// meanwhile handled. On a loaded machine that work can land after a single
+// turn of the event loop, even in the middle of the checks. False, with what
+// still runs in `pending`, when it has not ended in time.
+bool waitForBackgroundWork(QWidget* window, QString* pending = nullptr);
+
+// Lets the shown window take the size it was given and its layouts settle,
+// once its background work has ended (waitForBackgroundWork): a layout pass
+// can resize parts that lay out again (cards re-flowing into one column), and
+// a window system may answer a resize later. False, with why in `problem`,
+// when it has not settled in time.
+bool settleLayout(QWidget* window, QString* problem = nullptr);
 
 // Visible enabled labels, buttons, fields and combo boxes whose text colour
 // has less than ratio against the colour that covers most of the widget's
