@@ -286,7 +286,8 @@ private slots:
         QString reason;
         copy(InstanceCopyOptions(), &ok, &reason);
         QVERIFY(!ok);
-        QCOMPARE(reason, QStringLiteral("Instance folder copy failed."));
+        // The failure names the file and why.
+        QCOMPARE(reason, QStringLiteral("Instance folder copy failed. %1 could not be copied: Permission denied").arg(locked));
     }
 
     void cloneFollowsTheVolume()
