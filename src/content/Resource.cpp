@@ -52,7 +52,7 @@ QDebug operator<<(QDebug debug, ResourceStatus status)
     return debug << "UNKNOWN";
 }
 
-Resource::Resource(const QFileInfo& file) : m_fileInfo(file)
+Resource::Resource(const QFileInfo& file) : m_file_info(file)
 {
     readFileFacts();
 }
@@ -61,31 +61,31 @@ Resource::~Resource() = default;
 
 void Resource::setFileInfo(const QFileInfo& file)
 {
-    m_fileInfo = file;
+    m_file_info = file;
     readFileFacts();
 }
 
 void Resource::readFileFacts()
 {
-    m_fileInfo.refresh();
-    QString name = m_fileInfo.fileName();
+    m_file_info.refresh();
+    QString name = m_file_info.fileName();
     m_type = ResourceLayout::UNKNOWN;
     m_id = name;
 
-    if (m_fileInfo.isDir()) {
-        const int count = int(QDir(m_fileInfo.filePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+    if (m_file_info.isDir()) {
+        const int count = int(QDir(m_file_info.filePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
         m_size_value = count;
         m_size_text = QStringLiteral("%1 %2").arg(count).arg(count == 1 ? QObject::tr("item") : QObject::tr("items"));
     } else {
-        m_size_value = m_fileInfo.size();
+        m_size_value = m_file_info.size();
         m_size_text = humanReadableFileSize(double(m_size_value), true, 1);
     }
-    m_hard_link_count = m_fileInfo.exists() && !m_fileInfo.isDir() ? FS::hardLinkCount(m_fileInfo.absoluteFilePath()) : 0;
+    m_hard_link_count = m_file_info.exists() && !m_file_info.isDir() ? FS::hardLinkCount(m_file_info.absoluteFilePath()) : 0;
 
-    if (m_fileInfo.isDir()) {
+    if (m_file_info.isDir()) {
         m_type = ResourceLayout::FOLDER;
         m_base_name = name;
-    } else if (m_fileInfo.isFile()) {
+    } else if (m_file_info.isFile()) {
         // Toggling renames the file, so the suffix is the state.
         if (name.endsWith(QLatin1String(".disabled"))) {
             name.chop(9);
@@ -109,7 +109,7 @@ void Resource::readFileFacts()
         }
         m_base_name = name;
     }
-    m_modified_time = m_fileInfo.lastModified();
+    m_modified_time = m_file_info.lastModified();
 }
 
 QString Resource::name() const
@@ -183,7 +183,7 @@ int Resource::compare(const Resource& other, ResourceSortKey key) const
         }
         return order(m_size_value, other.m_size_value);
     case ResourceSortKey::FILE_NAME:
-        return QString::localeAwareCompare(m_fileInfo.fileName(), other.m_fileInfo.fileName());
+        return QString::localeAwareCompare(m_file_info.fileName(), other.m_file_info.fileName());
     default:
         return order(m_enabled, other.m_enabled);
     }
@@ -191,7 +191,7 @@ int Resource::compare(const Resource& other, ResourceSortKey key) const
 
 bool Resource::applyFilter(const QRegularExpression& filter) const
 {
-    return filter.match(name()).hasMatch() || filter.match(m_fileInfo.fileName()).hasMatch();
+    return filter.match(name()).hasMatch() || filter.match(m_file_info.fileName()).hasMatch();
 }
 
 bool Resource::enable(EnableAction action)
@@ -214,7 +214,7 @@ bool Resource::enable(EnableAction action)
         break;
     }
 
-    const QString path = m_fileInfo.absoluteFilePath();
+    const QString path = m_file_info.absoluteFilePath();
     QString target;
     if (enabling) {
         if (!path.endsWith(QLatin1String(".disabled")))
@@ -254,7 +254,7 @@ void Resource::prepareRemoval(const QDir& indexDir, bool keepMetadata)
 bool Resource::deleteFromDisk(const QDir& indexDir, bool keepMetadata)
 {
     prepareRemoval(indexDir, keepMetadata);
-    return FS::deletePath(m_fileInfo.filePath());
+    return FS::deletePath(m_file_info.filePath());
 }
 
 void Resource::checkGameVersion(const QString& gameVersion)
@@ -276,8 +276,8 @@ QStringList Resource::issueTexts() const
 
 bool Resource::isSymlinkedWithin(const QString& folder) const
 {
-    if (m_fileInfo.isSymLink())
+    if (m_file_info.isSymLink())
         return true;
     const QDir base(folder);
-    return base.relativeFilePath(m_fileInfo.absoluteFilePath()) != base.relativeFilePath(m_fileInfo.canonicalFilePath());
+    return base.relativeFilePath(m_file_info.absoluteFilePath()) != base.relativeFilePath(m_file_info.canonicalFilePath());
 }

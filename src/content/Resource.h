@@ -62,7 +62,7 @@ public:
 
     bool enabled() const { return m_enabled; }
     ResourceLayout type() const { return m_type; }
-    QFileInfo fileinfo() const { return m_fileInfo; }
+    QFileInfo fileinfo() const { return m_file_info; }
     // The file name exactly as found on disk: the item's key in its folder.
     QString internal_id() const { return m_id; }
     QDateTime dateTimeChanged() const { return m_modified_time; }
@@ -112,7 +112,7 @@ public:
 protected:
     void readFileFacts();
 
-    QFileInfo m_fileInfo;
+    QFileInfo m_file_info;
     QDateTime m_modified_time;
     QString m_id;
     QString m_base_name;

@@ -255,8 +255,13 @@ void ResourceFolderModel::onUpdateSucceeded()
     auto* scan = qobject_cast<ResourceFolderLoadTask*>(m_scan_task.get());
     if (m_destroying || !scan)
         return;
-    auto& fresh = scan->result()->resources;
+    applyScanResult(scan->result()->resources);
+}
 
+// Kept or replaced rows first, then removals from the highest row down, then
+// one insertion at the end, so views keep their selection and scroll.
+void ResourceFolderModel::applyScanResult(const QMap<QString, std::shared_ptr<Resource>>& fresh)
+{
     // Kept or replaced: ids in both sets.
     for (auto it = fresh.begin(); it != fresh.end(); ++it) {
         const auto rowIt = m_row_of_id.constFind(it.key());

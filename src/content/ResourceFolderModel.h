@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QMap>
 #include <QSortFilterProxyModel>
 #include <QString>
 
@@ -156,6 +157,7 @@ protected slots:
     virtual void onParseFailed(int ticket, const QString& resourceId);
 
 protected:
+    void applyScanResult(const QMap<QString, std::shared_ptr<Resource>>& fresh);
     // Text from files and metadata as a tooltip that Qt shows literally, never
     // as markup (an <img> naming a FIFO would hang the window).
     static QString plainTooltip(const QString& text);

@@ -4,13 +4,13 @@
 
 void SavingPaths::add(const QString& path)
 {
-    QMutexLocker locker(&m_mutex);
+    QMutexLocker locker(&m_savingPathsMutex);
     ++m_counts[path];
 }
 
 void SavingPaths::remove(const QString& path)
 {
-    QMutexLocker locker(&m_mutex);
+    QMutexLocker locker(&m_savingPathsMutex);
     auto it = m_counts.find(path);
     if (it == m_counts.end())
         return;
@@ -22,7 +22,7 @@ void SavingPaths::remove(const QString& path)
 
 bool SavingPaths::contains(const QString& path) const
 {
-    QMutexLocker locker(&m_mutex);
+    QMutexLocker locker(&m_savingPathsMutex);
     for (auto it = m_counts.cbegin(); it != m_counts.cend(); ++it) {
         if (it.value() > 0 && path.startsWith(it.key()))
             return true;

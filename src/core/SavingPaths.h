@@ -24,6 +24,6 @@ public:
     static bool isSavingPath(const QString& path);
 
 private:
-    mutable QMutex m_mutex;
+    mutable QMutex m_savingPathsMutex;
     QHash<QString, int> m_counts;
 };

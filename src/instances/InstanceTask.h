@@ -38,8 +38,8 @@ public:
     void setOverride(bool override, const QString& instanceId = QString());
     bool shouldOverride() const { return m_override; }
     QString overriddenInstanceId() const { return m_overriddenId; }
-    void setConfirmUpdate(bool confirm) { m_confirmUpdate = confirm; }
-    bool shouldConfirmUpdate() const { return m_confirmUpdate; }
+    void setConfirmUpdate(bool confirm) { m_askBeforeUpdate = confirm; }
+    bool shouldConfirmUpdate() const { return m_askBeforeUpdate; }
 
     // Absolute paths, each inside the folder it was scheduled under.
     QStringList filesToRemove() const { return m_filesToRemove; }
@@ -94,7 +94,7 @@ private:
     QString m_targetRoot;
     QString m_stagingPath;
     bool m_override = false;
-    bool m_confirmUpdate = true;
+    bool m_askBeforeUpdate = true;
     QString m_overriddenId;
     QStringList m_filesToRemove;
     QStringList m_saveFilesToRemove;

@@ -79,7 +79,7 @@ private:
 }  // namespace
 
 NetJob::NetJob(QString name, QNetworkAccessManager* network, int maxConcurrent)
-    : ConcurrentTask(std::move(name), 6), m_network(network)
+    : ConcurrentTask(std::move(name), 6), m_networkManager(network)
 {
     auto* env = Net::Environment::get();
     if (maxConcurrent < 0)
@@ -111,7 +111,7 @@ NetJob::~NetJob()
 
 bool NetJob::addNetAction(Net::Request::Ptr action)
 {
-    action->setNetwork(m_network);
+    action->setNetwork(m_networkManager);
     connect(action.get(), &Net::Request::transferEnded, m_transferEnds, [this] { startNextTransfer(); });
     addTask(action);
     return true;

@@ -66,7 +66,7 @@ private:
     // The next transfer, started inside the end of the last one.
     void startNextTransfer();
 
-    QNetworkAccessManager* m_network = nullptr;
+    QNetworkAccessManager* m_networkManager = nullptr;
     // Holds the next pass while the server's Retry-After runs out.
     QTimer* m_retryWait = nullptr;
     // Receives the requests' ends of transfer; the job drops a finished

@@ -36,7 +36,7 @@ QByteArray McClient::varInt(quint32 value)
     return out;
 }
 
-QByteArray McClient::requestBytes(const QString& domain, quint16 port)
+QByteArray McClient::handshakeBody(const QString& domain, quint16 port)
 {
     QByteArray handshake;
     handshake.append('\0');
@@ -45,10 +45,17 @@ QByteArray McClient::requestBytes(const QString& domain, quint16 port)
     handshake.append(static_cast<char>(port >> 8));
     handshake.append(static_cast<char>(port & 0xff));
     handshake.append('\x01');
-    QByteArray out = varInt(static_cast<quint32>(handshake.size())) + handshake;
-    out.append(varInt(1));
-    out.append('\0');
-    return out;
+    return handshake;
+}
+
+QByteArray McClient::framed(const QByteArray& body)
+{
+    return varInt(static_cast<quint32>(body.size())) + body;
+}
+
+QByteArray McClient::requestBytes(const QString& domain, quint16 port)
+{
+    return framed(handshakeBody(domain, port)) + framed(QByteArray(1, '\0'));
 }
 
 void McClient::start()
@@ -70,9 +77,17 @@ void McClient::sendStatusRequest()
 {
     if (m_ended)
         return;
-    const QByteArray bytes = requestBytes(m_domain, m_port);
-    m_socket.write(bytes);
+    QByteArray body = handshakeBody(m_domain, m_port);
+    writePacket(body);
+    body.append('\0');
+    writePacket(body);
+}
+
+void McClient::writePacket(QByteArray& body)
+{
+    m_socket.write(framed(body));
     m_socket.flush();
+    body.clear();
 }
 
 std::expected<quint32, QString> McClient::readVarInt(QByteArray& buffer)

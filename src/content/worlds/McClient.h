@@ -36,6 +36,9 @@ public:
     static QByteArray varInt(quint32 value);
     // The handshake and status request packets, as sent.
     static QByteArray requestBytes(const QString& domain, quint16 port);
+    static QByteArray handshakeBody(const QString& domain, quint16 port);
+    // The body's length as a VarInt, then the body.
+    static QByteArray framed(const QByteArray& body);
 
 signals:
     void succeeded(QJsonObject data);
@@ -44,6 +47,8 @@ signals:
 
 private:
     void sendStatusRequest();
+    // Sends one packet and empties the body for the next.
+    void writePacket(QByteArray& body);
     static std::expected<quint32, QString> readVarInt(QByteArray& buffer);
     void onReadyRead();
     void process();
