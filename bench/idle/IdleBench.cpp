@@ -180,13 +180,14 @@ int runScenario(const char* program, const QString& data, const QString& scenari
         switches = voluntarySwitches() - switchesStart;
         steps = counter.steps;
         active = QGuiApplication::applicationState() == Qt::ApplicationActive;
+        // A quit waits for running games: the counted one ends first.
+        if (scenario == "game")
+            app.launches()->countLaunchEnded();
         QCoreApplication::quit();
     });
     app.exec();
     if (qEnvironmentVariableIsSet("IDLE_BENCH_DEBUG"))
         counter.report();
-    if (scenario == "game")
-        app.launches()->countLaunchEnded();
     std::printf("figures %.4f %ld %ld %d\n", cpu, switches, steps, active ? 1 : 0);
     std::fflush(stdout);
     return 0;
