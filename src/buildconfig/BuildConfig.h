@@ -98,6 +98,14 @@ public:
 
     QString versionString() const;
     QString printableVersionString() const;
+
+    // Other names the same fields go by where the link helper, the setup
+    // wizard and the pack code read them.
+    const QString& programFileName() const { return binaryName; }
+    const QString& launcherDisplayName() const { return displayName; }
+    const QString& legacyFtbBaseUrl() const { return legacyFtbCdnBaseUrl; }
+    const QString& modrinthFileHost() const { return modrinthCdnHost; }
+    const QStringList& modrinthPackHosts() const { return mrpackTrustedHosts; }
     QString systemId() const;
     QString compilerId() const;
 

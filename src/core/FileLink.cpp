@@ -102,7 +102,7 @@ ExternalLinkFileProcess::ExternalLinkFileProcess(const QString& server, bool use
 
 QString ExternalLinkFileProcess::helperProgram() const
 {
-    return combinePath(QCoreApplication::applicationDirPath(), BuildConfig.binaryName + QLatin1String("_filelink"));
+    return combinePath(QCoreApplication::applicationDirPath(), BuildConfig.programFileName() + QLatin1String("_filelink"));
 }
 
 QString ExternalLinkFileProcess::helperArguments() const
@@ -273,7 +273,7 @@ void create_link::runWithHelper(const QString& offset)
     planLinks(offset);
 
     const QString serverName =
-        BuildConfig.binaryName + QLatin1String("_filelink_server") + randomHexString();
+        BuildConfig.programFileName() + QLatin1String("_filelink_server") + randomHexString();
 
     // A server left over from an earlier run would refuse to listen again.
     helperServer->close();

@@ -35,13 +35,13 @@ void PackFetchTask::fetch()
     jobPtr = std::shared_ptr<NetJob>(new NetJob(QStringLiteral("LegacyFTB::ModpackFetch"), m_network),
                                      [](NetJob* job) { job->deleteLater(); });
 
-    const QUrl publicPacksUrl(BuildConfig.legacyFtbCdnBaseUrl + QStringLiteral("static/modpacks.xml"));
+    const QUrl publicPacksUrl(BuildConfig.legacyFtbBaseUrl() + QStringLiteral("static/modpacks.xml"));
     qDebug() << "Downloading public version info from" << publicPacksUrl.toString();
     auto [publicRequest, publicBody] = Net::Request::makeByteArray(
         publicPacksUrl, Net::Request::NoOptions, { Net::BodyKind::Index, tr("The list of FTB packs") });
     jobPtr->addNetAction(publicRequest);
 
-    const QUrl thirdPartyUrl(BuildConfig.legacyFtbCdnBaseUrl + QStringLiteral("static/thirdparty.xml"));
+    const QUrl thirdPartyUrl(BuildConfig.legacyFtbBaseUrl() + QStringLiteral("static/thirdparty.xml"));
     qDebug() << "Downloading thirdparty version info from" << thirdPartyUrl.toString();
     auto [thirdPartyRequest, thirdPartyBody] = Net::Request::makeByteArray(
         thirdPartyUrl, Net::Request::NoOptions, { Net::BodyKind::Index, tr("The list of third-party FTB packs") });
@@ -57,7 +57,7 @@ void PackFetchTask::fetch()
 
 void PackFetchTask::fetchPrivate(const QStringList& codes)
 {
-    const QString base = BuildConfig.legacyFtbCdnBaseUrl + QStringLiteral("static/%1.xml");
+    const QString base = BuildConfig.legacyFtbBaseUrl() + QStringLiteral("static/%1.xml");
     for (const QString& code : codes) {
         auto* job = new NetJob(QStringLiteral("Fetching private pack"), m_network);
         auto [request, body] = Net::Request::makeByteArray(

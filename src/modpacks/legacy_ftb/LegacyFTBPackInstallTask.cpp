@@ -65,7 +65,7 @@ void PackInstallTask::executeTask()
                                        [](NetJob* job) { job->deleteLater(); });
     const QString folder = m_pack.source == PackSource::Private ? QStringLiteral("privatepacks/%1")
                                                                 : QStringLiteral("modpacks/%1");
-    const QUrl url(BuildConfig.legacyFtbCdnBaseUrl + folder.arg(packPath));
+    const QUrl url(BuildConfig.legacyFtbBaseUrl() + folder.arg(packPath));
     m_netJob->addNetAction(Net::Request::makeCached(url, entry));
 
     NetJob* job = m_netJob.get();

@@ -535,7 +535,7 @@ void ModrinthCreationTask::confirmUntrustedFiles(std::function<void(bool)> answe
         for (const QUrl& url : file.downloads) {
             const bool https = url.scheme() == QLatin1String("https");
             const QString host = url.host(QUrl::FullyDecoded);
-            const bool known = m_trusted ? config.mrpackTrustedHosts.contains(host) : host == config.modrinthCdnHost;
+            const bool known = m_trusted ? config.modrinthPackHosts().contains(host) : host == config.modrinthFileHost();
             if (!https || !known) {
                 list << file.path;
                 break;

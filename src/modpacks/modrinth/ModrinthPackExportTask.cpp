@@ -139,7 +139,7 @@ void ModrinthPackExportTask::hashCandidates()
                 continue;
             const auto& metadata = mod->metadata();
             if (metadata && !metadata->url.isEmpty() &&
-                BuildConfig.mrpackTrustedHosts.contains(metadata->url.host(QUrl::FullyDecoded))) {
+                BuildConfig.modrinthPackHosts().contains(metadata->url.host(QUrl::FullyDecoded))) {
                 candidate.fromMetadata = true;
                 candidate.url = metadata->url.toString(QUrl::FullyEncoded);
                 candidate.side = quint8(metadata->side);

@@ -272,13 +272,13 @@ JavaWizardWidget::ValidationResult JavaWizardWidget::validate()
         title = tr("32-bit Java detected");
         text = tr("You selected a 32-bit installation of Java, but allocated more than 2048MiB as maximum memory.\n%1 will not be able to "
                   "start Minecraft.\nDo you wish to proceed?\n\nYou can change the Java version in the settings later.\n")
-                   .arg(BuildConfig.displayName);
+                   .arg(BuildConfig.launcherDisplayName());
     } else {
         title = tr("No Java version selected");
         text = tr("You either didn't select a Java version or selected one that does not work.\n%1 will not be able to start "
                   "Minecraft.\nDo you wish to proceed without a functional version of Java?\n\nYou can change the Java version in the "
                   "settings later.\n")
-                   .arg(BuildConfig.displayName);
+                   .arg(BuildConfig.launcherDisplayName());
     }
     // Asked without waiting: the page stays, and a Yes lets the next try leave.
     QMessageBox* box = makeSelectableMessageBox(this, title, text, QMessageBox::Warning,

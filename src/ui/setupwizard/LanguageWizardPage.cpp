@@ -41,6 +41,6 @@ bool LanguageWizardPage::validatePage()
 void LanguageWizardPage::retranslate()
 {
     setTitle(tr("Language"));
-    setSubTitle(tr("Select the language to use in %1").arg(BuildConfig.displayName));
+    setSubTitle(tr("Select the language to use in %1").arg(BuildConfig.launcherDisplayName()));
     mainWidget->retranslate();
 }

@@ -33,7 +33,7 @@ void SetupWizard::retranslate()
     setButtonText(QWizard::BackButton, tr("< &Back"));
     setButtonText(QWizard::FinishButton, tr("&Finish"));
     setButtonText(QWizard::CustomButton1, tr("&Refresh"));
-    setWindowTitle(tr("%1 Quick Setup").arg(BuildConfig.displayName));
+    setWindowTitle(tr("%1 Quick Setup").arg(BuildConfig.launcherDisplayName()));
 }
 
 BaseWizardPage* SetupWizard::getBasePage(int id)

@@ -492,7 +492,7 @@ void LauncherPage::checkInstancePath(const QString& chosen, const QString& store
         return ask(tr("You're trying to specify an instance folder which was granted temporarily via Flatpak.\nThis is known to cause "
                       "problems. After a restart the launcher might break, because it will no longer have access to that "
                       "directory.\n\nGranting %1 access to it via Flatseal is recommended.")
-                       .arg(BuildConfig.displayName),
+                       .arg(BuildConfig.launcherDisplayName()),
                    tr("Do you want to proceed anyway?"));
     onUsable();
 }

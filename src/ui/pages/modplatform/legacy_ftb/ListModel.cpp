@@ -171,7 +171,7 @@ void ListModel::requestLogo(QString logo)
     MetaEntryPtr entry = cache->resolveEntry(QStringLiteral("FTBPacks"), logoCachePath(logo));
     auto* job = new NetJob(QStringLiteral("FTB Icon Download for %1").arg(logo), m_services.net->network());
     job->setAskRetry(false);
-    job->addNetAction(Net::Request::makeCached(QUrl(BuildConfig.legacyFtbCdnBaseUrl + QStringLiteral("static/%1").arg(logo)),
+    job->addNetAction(Net::Request::makeCached(QUrl(BuildConfig.legacyFtbBaseUrl() + QStringLiteral("static/%1").arg(logo)),
                                                entry, Net::Request::ApiHeaders));
     const QString fullPath = entry->getFullPath();
     // The job goes when it ends, also when the model has gone before it.
