@@ -130,7 +130,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     if (qEnvironmentVariable("XDG_CURRENT_DESKTOP") == QLatin1String("gamescope"))
         installEventFilter(new ToolTipFilter(this));
 
-    if (!runSetupWizardIfNeeded())
+    if (!createSetupWizard())
         m_themeManager->applyCurrentlySelectedTheme(true);
 
     // The window filter that install() adds goes after this one, so the

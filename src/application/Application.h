@@ -92,6 +92,8 @@ public:
     Status status() const { return m_status; }
 
     SettingsObject* settings() const { return m_settings.get(); }
+    // Also called globalSettingsObject where the log pages read their limits.
+    SettingsObject* globalSettingsObject() const { return settings(); }
     SettingsObject* playtimeSettings() const { return m_playtimeSettings.get(); }
     QNetworkAccessManager* network() const { return m_network.get(); }
     HttpMetaCache* metacache() const { return m_metacache.get(); }
@@ -103,10 +105,19 @@ public:
     ThemeManager* themeManager() const { return m_themeManager.get(); }
     TranslationsModel* translations() const { return m_translations.get(); }
     quint32 capabilities() const { return m_capabilities; }
+    // Also called supportedFeatures and featureFlags where the launch and the
+    // settings widget read them.
+    quint32 supportedFeatures() const { return capabilities(); }
+    quint32 featureFlags() const { return capabilities(); }
     // Where the dynamic loader found these libraries at start-up; empty when not.
     QString detectedGLFWPath() const { return m_detectedGLFWPath; }
     QString detectedOpenALPath() const { return m_detectedOpenALPath; }
     QString detectedSDLPath() const { return m_detectedSDLPath; }
+    // Also called detectedGlfwFolder, detectedOpenAlFolder and
+    // detectedSdlFolder where the settings widget shows them.
+    QString detectedGlfwFolder() const { return detectedGLFWPath(); }
+    QString detectedOpenAlFolder() const { return detectedOpenALPath(); }
+    QString detectedSdlFolder() const { return detectedSDLPath(); }
     QString dataRoot() const { return m_dataPath; }
     QString rootPath() const { return m_rootPath; }
     QString javaPath() const;
@@ -155,6 +166,8 @@ public:
     void probeNativeLibraries();
 
     bool runSetupWizardIfNeeded();
+    // Also called createSetupWizard where the first-run wizard is decided.
+    bool createSetupWizard() { return runSetupWizardIfNeeded(); }
     void finishStartup();
 
     // Profiler factories by key: "jprofiler", "jvisualvm", "generic".

@@ -7,7 +7,7 @@
 
 quint32 ApplicationGameServices::capabilities()
 {
-    return m_application->capabilities();
+    return m_application->supportedFeatures();
 }
 
 GameServices::NativeLibraries ApplicationGameServices::detectedNativeLibraries()

@@ -30,7 +30,7 @@ void ApplicationInstanceWindowServices::showMainWindow()
 
 SettingsObject* ApplicationInstanceWindowServices::globalSettings()
 {
-    return m_application->settings();
+    return m_application->globalSettingsObject();
 }
 
 LogModel* ApplicationInstanceWindowServices::launcherLogModel()

@@ -8,6 +8,25 @@
 #include <dlfcn.h>
 #include <sys/types.h>
 
+namespace {
+
+// The request of GameMode's client header, which this build does not ship:
+// the client library is loaded on the first request of the run, and a
+// missing library or entry point answers -1 without a word.
+int gamemode_request_start_for(pid_t pid)
+{
+    using RequestStartFor = int (*)(pid_t);
+    static const RequestStartFor requestStartFor = [] {
+        void* library = ::dlopen("libgamemode.so.0", RTLD_NOW);
+        if (!library)
+            library = ::dlopen("libgamemode.so", RTLD_NOW);
+        return library ? reinterpret_cast<RequestStartFor>(::dlsym(library, "real_gamemode_request_start_for")) : nullptr;
+    }();
+    return requestStartFor ? requestStartFor(pid) : -1;
+}
+
+}  // namespace
+
 AccountList* ApplicationLaunchStepServices::accounts()
 {
     return m_application->accounts();
@@ -63,14 +82,5 @@ void ApplicationLaunchStepServices::requestGameModeFor(qint64 pid)
 {
     if (!(m_application->capabilities() & Application::SupportsGameMode))
         return;
-    // The client library is loaded once, as GameMode's own client header does.
-    using RequestStartFor = int (*)(pid_t);
-    static const RequestStartFor requestStartFor = [] {
-        void* library = ::dlopen("libgamemode.so.0", RTLD_NOW);
-        if (!library)
-            library = ::dlopen("libgamemode.so", RTLD_NOW);
-        return library ? reinterpret_cast<RequestStartFor>(::dlsym(library, "real_gamemode_request_start_for")) : nullptr;
-    }();
-    if (requestStartFor)
-        requestStartFor(pid_t(pid));
+    gamemode_request_start_for(pid_t(pid));
 }

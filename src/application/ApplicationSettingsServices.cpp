@@ -107,22 +107,22 @@ void ApplicationSettingsServices::updateProxySettings(const QString& proxyType, 
 
 quint32 ApplicationSettingsServices::capabilities()
 {
-    return m_application->capabilities();
+    return m_application->featureFlags();
 }
 
 QString ApplicationSettingsServices::detectedGLFWPath()
 {
-    return m_application->detectedGLFWPath();
+    return m_application->detectedGlfwFolder();
 }
 
 QString ApplicationSettingsServices::detectedOpenALPath()
 {
-    return m_application->detectedOpenALPath();
+    return m_application->detectedOpenAlFolder();
 }
 
 QString ApplicationSettingsServices::detectedSDLPath()
 {
-    return m_application->detectedSDLPath();
+    return m_application->detectedSdlFolder();
 }
 
 AccountList* ApplicationSettingsServices::accounts()

@@ -38,6 +38,8 @@ public:
 
     // Moves the updates out; the check's list is empty afterwards.
     std::vector<Update> getUpdates() { return std::move(updates); }
+    // Also called takeUpdates where the update dialog gathers them.
+    std::vector<Update> takeUpdates() { return getUpdates(); }
     QList<GetModDependenciesTask::PackDependencyPtr> getDependencies() const { return deps; }
 
 signals:

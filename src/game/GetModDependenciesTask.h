@@ -33,7 +33,14 @@ public:
         bool possiblyInstalled = false;
         QStringList neededBy;
         QStringList neededByVersions;
+
+        // Also called requiredBy and requiredByVersionIds where the download
+        // dialogs read them.
+        const QStringList& requiredBy() const { return neededBy; }
+        const QStringList& requiredByVersionIds() const { return neededByVersions; }
     };
+    // Also called PackDependencyExtraInfo where the download dialogs read it.
+    using PackDependencyExtraInfo = DependencyUsage;
 
     // One library published in a Quilt and a Fabric edition.
     struct LibraryCounterpart {

@@ -78,6 +78,8 @@ public:
     bool supportsDemo();
     // What the launch log shows instead of the session's secrets.
     QMap<QString, QString> buildCensorFilter(AuthSessionPtr session);
+    // Also called censorFilterForSession where the launch task is built.
+    QMap<QString, QString> censorFilterForSession(AuthSessionPtr session) { return buildCensorFilter(std::move(session)); }
 
     PackProfile* getPackProfile() const;
     QString launcherType() const;

@@ -12,3 +12,5 @@
 // the loader uids it cannot run with. Filled before main runs, never changed.
 using ModLoaderTable = QMap<QString, std::pair<ModPlatform::ModLoaderType, QStringList>>;
 extern const ModLoaderTable modLoaderTable;
+// Also called loaderComponentTable where the loader dialog checks conflicts.
+inline const ModLoaderTable& loaderComponentTable = modLoaderTable;

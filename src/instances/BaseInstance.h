@@ -88,6 +88,8 @@ public:
     void invalidate();
     bool hasCrashed() const { return m_crashed; }
     void setCrashed(bool crashed);
+    // Also called setCrashFlag where the launch sets and clears it.
+    void setCrashFlag(bool crashed) { setCrashed(crashed); }
     bool isBroken() const { return m_broken; }
     void setBroken(bool broken);
 
@@ -110,6 +112,8 @@ public:
     bool countsTowardGlobalPlayTime() const;
     void trackPlayTime(bool starting);
     void resetTimePlayed();
+    // Also called resetPlayTime where a copy starts its own play time.
+    void resetPlayTime() { resetTimePlayed(); }
 
     bool isManagedPack() const;
     QString getManagedPackType() const;
@@ -128,6 +132,8 @@ public:
 
     QString uuid() const { return m_uuid; }
     void regenerateUuid();
+    // Also called assignNewUuid where a copy gets its own identity.
+    void assignNewUuid() { regenerateUuid(); }
     QString instanceType() const;
 
     // Entries whose file is gone are left out (with a warning).
@@ -138,6 +144,8 @@ public:
     void registerShortcut(const ShortcutEntry& entry);
 
     bool moveFolderTo(const QString& newPath);
+    // Also called syncInstanceDirName where a rename moves the folder.
+    bool syncInstanceDirName(const QString& newPath) { return moveFolderTo(newPath); }
     bool isLegacy() const;
 
     const RuntimeContext& runtimeContext() const { return m_runtimeContext; }

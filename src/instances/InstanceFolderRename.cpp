@@ -24,7 +24,7 @@ namespace {
 // The last step of a rename, once every question is answered.
 QString moveInstanceFolder(BaseInstance* instance, const QString& oldRoot, const QString& newRoot, QWidget* parent)
 {
-    if (!instance->moveFolderTo(newRoot)) {
+    if (!instance->syncInstanceDirName(newRoot)) {
         InstancePrompts::get()->warn(
             parent, tr("Cannot rename instance"),
             tr("An error occurred when performing the following renaming operation: <br/> - Old instance "

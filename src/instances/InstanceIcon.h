@@ -9,6 +9,8 @@
 // Where an icon image came from, in rising priority. 3 is the number of image
 // slots, not a source.
 enum class IconSourceType : unsigned { BuiltIn = 0, Intermediate = 1, File = 2, None = 4 };
+// Also called IconSource where the icon list fills the slots.
+using IconSource = IconSourceType;
 
 // One image slot of an icon key.
 struct InstanceIconImage {

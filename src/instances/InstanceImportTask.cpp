@@ -316,8 +316,8 @@ void InstanceImportTask::finishInstanceArchive()
     auto settings = std::make_shared<INISettingsObject>(FS::combinePath(stagingPath(), QStringLiteral("instance.cfg")));
     NullInstance instance(parentSettings(), settings, stagingPath());
     settings->suspendSave();
-    instance.resetTimePlayed();
-    instance.regenerateUuid();
+    instance.resetPlayTime();
+    instance.assignNewUuid();
     // The archive's shortcut files belong to the instance it came from.
     instance.setShortcuts({});
     instance.setName(name());
@@ -402,7 +402,7 @@ void InstanceImportTask::startCreation(InstanceTask* task, const QString& iconCa
     Task::Ptr handle(task);
     task->setStagingPath(stagingPath());
     task->setParentSettings(parentSettings());
-    task->setCustomName(modifiedName());
+    task->setCustomName(nameWithoutVersion());
     task->setPackName(packName(), packVersion());
 
     if (icon() == QLatin1String("default")) {

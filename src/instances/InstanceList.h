@@ -52,6 +52,8 @@ public:
         GroupRole = Qt::UserRole,
         InstanceObjectRole = 0x34B1CB48,
         InstanceIdRole = 0x34B1CB49,
+        // Also called InstanceIDRole where the import dialog reads the id.
+        InstanceIDRole = InstanceIdRole,
     };
 
     InstanceList(SettingsObject* globalSettings, const QStringList& instanceRoots, QObject* parent = nullptr);

@@ -14,6 +14,8 @@ public:
     QString customNameForTests() const { return m_customName; }
     // The custom name, else the pack name without its version: the folder name.
     QString modifiedName() const;
+    // Also called nameWithoutVersion where an import hands its name on.
+    QString nameWithoutVersion() const { return modifiedName(); }
     // The custom name, else "<pack name> <pack version>", else the pack name.
     QString name() const;
 

@@ -50,7 +50,7 @@ QStringList LaunchTask::splitCommand(const QString& command) const
 void LaunchTask::executeTask()
 {
     if (m_instance)
-        m_instance->setCrashed(false);
+        m_instance->setCrashFlag(false);
     if (m_steps.isEmpty()) {
         m_phase = Phase::Finished;
         emitSucceeded();
@@ -106,7 +106,7 @@ void LaunchTask::emitFailed(QString reason)
 {
     if (m_instance) {
         m_instance->setRunning(false);
-        m_instance->setCrashed(true);
+        m_instance->setCrashFlag(true);
     }
     Task::emitFailed(reason);
 }

@@ -384,7 +384,7 @@ void LinkImport::localFile(const QUrl& address, const std::shared_ptr<Work>& wor
     openGuardedDialog(
         dialog, this,
         [this, dialog, path, type, work, batch, inBatch, done](int result) {
-            const QString chosen = result == QDialog::Accepted ? dialog->chosenInstanceId : QString();
+            const QString chosen = result == QDialog::Accepted ? dialog->selectedInstanceKey() : QString();
             if (inBatch)
                 batch->chosen = chosen;
             install(path, type, chosen, *work);

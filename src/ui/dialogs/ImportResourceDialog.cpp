@@ -88,7 +88,7 @@ void ImportResourceDialog::selectionChanged(QItemSelection selected, QItemSelect
 {
     if (selected.empty())
         return;
-    const QString id = selected.first().topLeft().data(InstanceList::InstanceIdRole).toString();
+    const QString id = selected.first().topLeft().data(InstanceList::InstanceIDRole).toString();
     if (!id.isEmpty()) {
         chosenInstanceId = id;
         ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(true);
@@ -97,6 +97,6 @@ void ImportResourceDialog::selectionChanged(QItemSelection selected, QItemSelect
 
 void ImportResourceDialog::activated(QModelIndex index)
 {
-    chosenInstanceId = index.data(InstanceList::InstanceIdRole).toString();
+    chosenInstanceId = index.data(InstanceList::InstanceIDRole).toString();
     accept();
 }

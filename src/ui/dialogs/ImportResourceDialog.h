@@ -28,6 +28,8 @@ public:
 
     // The chosen instance's id; empty when OK was pressed without a choice.
     QString chosenInstanceId;
+    // Also called selectedInstanceKey where a dropped file goes to an instance.
+    const QString& selectedInstanceKey() const { return chosenInstanceId; }
 
 public slots:
     void selectionChanged(QItemSelection selected, QItemSelection deselected);

@@ -102,8 +102,8 @@ void InstallLoaderDialog::validate(BasePage* page, std::function<void(bool)> onV
 {
     const QString uid = page->id();
     QList<ComponentPtr> conflicting;
-    const auto entry = modLoaderTable.constFind(uid);
-    if (entry != modLoaderTable.cend()) {
+    const auto entry = loaderComponentTable.constFind(uid);
+    if (entry != loaderComponentTable.cend()) {
         for (const QString& other : entry->second) {
             ComponentPtr component = profile->getComponent(other);
             // A locally patched loader is the user's own doing; leave it be.

@@ -256,7 +256,7 @@ void ResourceDownloadDialog::confirm()
         for (const auto& dependency : task->foundDependencies()) {
             const auto info = usage.value(dependency->version.projectId.toString());
             addResource(dependency->pack, dependency->version, QStringLiteral("dependency"),
-                        info.neededByVersions.isEmpty() ? QString() : info.neededByVersions.first());
+                        info.requiredByVersionIds().isEmpty() ? QString() : info.requiredByVersionIds().first());
             addedNames.append(dependency->pack->name);
         }
         review(box, usage, addedNames);

@@ -152,7 +152,7 @@ void ResourceUpdateDialog::addDependencyRows(GetModDependenciesTask& task)
     for (const auto& dependency : task.foundDependencies()) {
         const auto info = usage.value(dependency->version.projectId.toString());
         // Without a requiring version the download names none.
-        const QString dependentOn = info.neededByVersions.isEmpty() ? QString() : info.neededByVersions.first();
+        const QString dependentOn = info.requiredByVersionIds().isEmpty() ? QString() : info.requiredByVersionIds().first();
         DownloadTaskPtr download(new ResourceDownloadTask(dependency->pack, dependency->version, contentModel, true,
                                                           QStringLiteral("dependency"), dependentOn));
         CheckUpdateTask::Update update;
@@ -245,7 +245,7 @@ void ResourceUpdateDialog::reviewChecks()
     for (CheckUpdateTask* check : { static_cast<CheckUpdateTask*>(modrinthCheck.get()), static_cast<CheckUpdateTask*>(curseForgeCheck.get()) }) {
         if (!check)
             continue;
-        for (auto& update : check->getUpdates()) {
+        for (auto& update : check->takeUpdates()) {
             qDebug() << QStringLiteral("Mod %1 has an update available!").arg(update.name);
             addUpdateRow(update, {});
         }
