@@ -20,7 +20,7 @@ void Mod::takeParsedDetails(ModDetails&& details)
 {
     setParsed();
     m_details = std::move(details);
-    if (!m_details.iconFile.isEmpty())
+    if (!m_details.icon_path().isEmpty())
         load_tried = false;
 }
 
@@ -32,7 +32,7 @@ QString Mod::name() const
 QString Mod::homepage() const
 {
     const QString page = Resource::homepage();
-    return page.isEmpty() ? m_details.homeUrl : page;
+    return page.isEmpty() ? m_details.home_page() : page;
 }
 
 QString Mod::modId() const
@@ -141,11 +141,11 @@ QPixmap Mod::icon(QSize size, Qt::AspectRatioMode mode) const
         return pixmap;
 
     if (itemImageStoredOnce(m_icon_cache_key, m_fields_mutex)) {
-        if (m_details.iconFile.isEmpty())
+        if (m_details.icon_path().isEmpty())
             return {};
         qDebug() << "Mod" << name() << "Had it's icon evicted from the cache. reloading...";
         PixmapCache::markCacheMissByEviciton();
-    } else if (load_tried || m_details.iconFile.isEmpty()) {
+    } else if (load_tried || m_details.icon_path().isEmpty()) {
         return {};
     }
 

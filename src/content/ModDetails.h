@@ -39,5 +39,9 @@ struct ModDetails {
     QStringList dependencies;
     ModPlatform::ModLoaderType loader{};
 
+    // Also called home_page and icon_path where the mod item reads them.
+    const QString& home_page() const { return homeUrl; }
+    const QString& icon_path() const { return iconFile; }
+
     bool operator==(const ModDetails&) const = default;
 };

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <stop_token>
+#include <utility>
 
 // Snapshots of the player's own state in an instance's game folder ("saves",
 // "config", "mods", "options.txt", "servers.dat"), one folder per snapshot in
@@ -19,6 +20,11 @@ namespace Quorvale {
 // stop requested through stop ends it between files with copyCancelled()
 // and its ".partial" folder removed.
 QString createSnapshot(const QString& gameRoot, const QString& backupsDir, std::stop_token stop = {});
+// Also called writeSnapshot where the backup tool runs it.
+inline QString writeSnapshot(const QString& gameRoot, const QString& backupsDir, std::stop_token stop = {})
+{
+    return createSnapshot(gameRoot, backupsDir, std::move(stop));
+}
 
 // Removes the backups folder's ".partial" folders that hold no manifest:
 // snapshots that never finished copying. Links are never followed; a
@@ -29,6 +35,11 @@ void removeAbandonedSnapshots(const QString& backupsDir);
 // else the reason; what was copied before an error stays. A stop requested
 // through stop ends it before the next entry with copyCancelled().
 QString copyDirectory(const QString& source, const QString& target, std::stop_token stop = {});
+// Also called copyTree where restores and settings profiles copy folders.
+inline QString copyTree(const QString& source, const QString& target, std::stop_token stop = {})
+{
+    return copyDirectory(source, target, std::move(stop));
+}
 
 // Copies one regular file to a new path (refused when it exists); empty on
 // success, else the reason: "The disk is full: <name> could not be copied

@@ -17,6 +17,9 @@ struct BlockedMod {
     QString targetFolder;  // folder of the game folder the file belongs in
     bool disabled = false;  // an optional file that was not chosen
     bool move = false;  // the local file may be moved rather than copied
+
+    // Also called moveFromDownloads where the installers read it.
+    bool moveFromDownloads() const { return move; }
 };
 
 QDebug operator<<(QDebug debug, const BlockedMod& mod);

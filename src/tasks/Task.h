@@ -34,6 +34,9 @@ public:
     QString getStatus() const;
     QString getDetails() const;
     qint64 getProgress() const;
+    // Also called detailsText and progressValue where the progress window reads them.
+    QString detailsText() const { return getDetails(); }
+    qint64 progressValue() const { return getProgress(); }
     qint64 getTotalProgress() const;
     QUuid getUid() const;
 

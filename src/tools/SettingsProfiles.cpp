@@ -98,7 +98,7 @@ QString saveProfileFiles(const QString& gameRoot, const QString& profileDir, std
             return QStringLiteral("Cannot save options.");
         const QFileInfo config(gameRoot + QStringLiteral("/config"));
         if (isLink(config) || config.isDir())
-            return copyDirectory(config.filePath(), profileDir + QStringLiteral("/config"), stop);
+            return copyTree(config.filePath(), profileDir + QStringLiteral("/config"), stop);
         return {};
     }();
     // The folder is new: a half-written profile would be listed as one.
@@ -147,7 +147,7 @@ QString applyProfileFiles(const QString& profileDir, const QString& gameRoot, st
         const QString staging = gameRoot + QStringLiteral("/config.quorvale-profile");
         if (QFileInfo(staging).exists() || QFileInfo(staging).isSymLink())
             return QStringLiteral("A profile staging folder already exists.");
-        if (const QString error = copyDirectory(sourceConfig.filePath(), staging, stop); !error.isEmpty()) {
+        if (const QString error = copyTree(sourceConfig.filePath(), staging, stop); !error.isEmpty()) {
             // Left behind, the staging copy would refuse every later apply.
             QDir(staging).removeRecursively();
             return error;

@@ -83,7 +83,7 @@ void backupInstance(ShellServices* shell, QWidget* parent, MinecraftInstance* in
     const QString backups = backupsFolder(instance);
     runBusy(
         parent, QStringLiteral("Backing up worlds, mods and settings"),
-        [gameRoot, backups](std::stop_token stop) { return createSnapshot(gameRoot, backups, stop); },
+        [gameRoot, backups](std::stop_token stop) { return writeSnapshot(gameRoot, backups, stop); },
         [shell, parent, name = instance->name(), done = std::move(done)](const BusyOutcome& outcome) {
             // A snapshot the user stopped is no failure to report; what needed it stops too.
             if (outcome.cancelled && !outcome.text.isEmpty()) {
@@ -293,7 +293,7 @@ QString restoreSnapshotFiles(const QString& snapshotDir, const QString& gameRoot
                 removeItem(staging);
                 return reason;
             };
-            const QString copyError = source.isDir() ? copyDirectory(source.filePath(), staging, stop)
+            const QString copyError = source.isDir() ? copyTree(source.filePath(), staging, stop)
                                                      : copySnapshotFile(source.filePath(), staging, item,
                                                                         QStringLiteral("Cannot stage ") + item);
             if (!copyError.isEmpty())

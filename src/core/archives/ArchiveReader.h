@@ -37,6 +37,8 @@ public:
         QString hardlinkTarget();
         int64_t size();
         bool isFile();
+        // Also called filetype where the mod audit checks entry kinds.
+        bool filetype() { return isFile(); }
         bool isFolder();
         QDateTime dateTime();
         std::expected<QByteArray, QString> readAll();

@@ -141,6 +141,8 @@ struct PackManifest {
     ManifestKeeps keeps;
     ManifestDeletes deletes;
 };
+// Also called PackVersion where the optional-mods dialog takes it.
+using PackVersion = PackManifest;
 
 DownloadType parseDownloadType(const QString& text);
 // Whether a manifest's md5 text is a digest: 32 hexadecimal digits.

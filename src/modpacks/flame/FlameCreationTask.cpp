@@ -532,7 +532,7 @@ void FlameCreationTask::copyBlockedMods(const QList<BlockedMod>& blockedMods)
             }
             qDebug() << "Will try to copy" << mod.localPath << "to" << *destination;
             FS::ensureFilePathExists(*destination);
-            if (!mod.move) {
+            if (!mod.moveFromDownloads()) {
                 FS::copy copy(mod.localPath, *destination);
                 if (!copy())
                     qDebug() << "Copy of" << mod.localPath << "to" << *destination << "Failed";

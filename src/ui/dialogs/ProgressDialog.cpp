@@ -267,7 +267,7 @@ bool ProgressDialog::watchTask(Task* task)
 
     if (task->isRunning()) {
         m_statusPending = true;
-        m_progressCurrent = task->getProgress();
+        m_progressCurrent = task->progressValue();
         m_progressTotal = task->getTotalProgress();
         m_progressPending = true;
         followTask();
@@ -455,7 +455,7 @@ void ProgressDialog::showTask()
         return;
     ui->globalStatusLabel->setText(m_task->getStatus());
     ui->globalStatusLabel->adjustSize();
-    ui->globalStatusDetailsLabel->setText(m_task->getDetails());
+    ui->globalStatusDetailsLabel->setText(m_task->detailsText());
     ui->globalStatusDetailsLabel->adjustSize();
     m_relayoutPending = true;
 }

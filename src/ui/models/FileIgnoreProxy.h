@@ -34,6 +34,8 @@ public:
     bool isIgnored(const QFileInfo& file) const;
     // Whether an export leaves the file out: unchecked or ignored.
     bool isExcluded(const QFileInfo& file) const;
+    // Also called excludesFile where the pack exports filter their files.
+    bool excludesFile(const QFileInfo& file) const { return isExcluded(file); }
     // isExcluded over a copy of the sets as they are now, for a walk on another thread.
     std::function<bool(const QFileInfo&)> exclusionFilter() const;
     // Something below the entry is unchecked.

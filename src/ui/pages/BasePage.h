@@ -36,4 +36,11 @@ public:
     std::function<void(const QString& pageId, const QString& text)> headerInfoHandler;
     BasePageContainer* ownerContainer = nullptr;
     bool isCurrent = false;
+
+    // Also called isOpened and headerInfoCallback where the pages read them.
+    bool isOpened() const { return isCurrent; }
+    const std::function<void(const QString& pageId, const QString& text)>& headerInfoCallback() const
+    {
+        return headerInfoHandler;
+    }
 };

@@ -41,6 +41,8 @@ public:
     void applyCurrentlySelectedTheme(bool initial = false);
     QString getCatPack(const QString& catName = QString());
     const LogColors& getLogColors() { return m_logColors; }
+    // Also called currentLogColors where the log pages colour their lines.
+    const LogColors& currentLogColors() { return getLogColors(); }
     void refresh();
 
 private:

@@ -16,6 +16,8 @@ public:
 
     // Not owned.
     virtual void setModel(QAbstractItemModel* model);
+    // Also called setLogModel where the log pages attach their models.
+    void setLogModel(QAbstractItemModel* model) { setModel(model); }
     QAbstractItemModel* model() const;
 
 public slots:

@@ -14,6 +14,8 @@ public:
     explicit ProgressWidget(QWidget* parent = nullptr, bool show_label = true);
 
     void setHideOnFinish(bool hide) { m_hideOnFinish = hide; }
+    // Also called setHideWhenFinished where the pack pages build theirs.
+    void setHideWhenFinished(bool hide) { setHideOnFinish(hide); }
     void setProgressFormat(const QString& format);
     // Back to no progress shown.
     void resetBar();

@@ -442,8 +442,8 @@ QModelIndexList ExternalResourcesPage::selectedRows() const
 
 void ExternalResourcesPage::reportHeaderInfo()
 {
-    if (headerInfoHandler)
-        headerInfoHandler(id(), headerInfoText());
+    if (headerInfoCallback())
+        headerInfoCallback()(id(), headerInfoText());
 }
 
 QString ExternalResourcesPage::headerInfoText() const

@@ -92,8 +92,8 @@ void GlobalDataPackPage::updateContent()
     m_page = new DataPackPage(m_instance, model, m_services);
     m_page->ownerContainer = ownerContainer;
     m_page->headerInfoHandler = [this](const QString& id, const QString& text) {
-        if (headerInfoHandler)
-            headerInfoHandler(id, text);
+        if (headerInfoCallback())
+            headerInfoCallback()(id, text);
     };
     if (isSelected())
         m_page->opened();

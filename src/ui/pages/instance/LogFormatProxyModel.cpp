@@ -31,7 +31,7 @@ QVariant LogFormatProxyModel::data(const QModelIndex& index, int role) const
         if (m_colors) {
             colors = m_colors();
         } else if (ThemeManager* manager = m_services.themes ? m_services.themes->themeManager() : nullptr) {
-            colors = manager->getLogColors();
+            colors = manager->currentLogColors();
         }
         const QVariant levelValue = QIdentityProxyModel::data(index, levelRole);
         if (!levelValue.isValid())

@@ -61,7 +61,7 @@ LogPage::LogPage(BaseInstance* instance, Services services, QWidget* parent)
 
     m_proxy = new LogFormatProxyModel({ .themes = m_services.themes }, this);
     m_proxy->setLineFont(LogFormatProxyModel::consoleFont(m_services.instanceWindow->globalSettings()));
-    ui->text->setModel(m_proxy);
+    ui->text->setLogModel(m_proxy);
 
     if (auto* task = qobject_cast<LaunchTask*>(m_instance->getLaunchTask()))
         attachLaunchTask(task, true);

@@ -124,7 +124,7 @@ OtherLogsPage::OtherLogsPage(QString id, QString displayName, QString helpPage, 
             m_model = new LogModel(this);
     }
     m_proxy->setLineFont(LogFormatProxyModel::consoleFont(m_services.instanceWindow->globalSettings()));
-    ui->text->setModel(m_proxy);
+    ui->text->setLogModel(m_proxy);
     if (m_instance)
         configureModel(m_model, m_instance->settings().get());
     else
@@ -290,7 +290,7 @@ void OtherLogsPage::reload()
             m_model = new LogModel(this);
         m_proxy->setSourceModel(m_model);
         m_readModel.reset();
-        ui->text->setModel(m_proxy);
+        ui->text->setLogModel(m_proxy);
         ui->text->scrollToBottom();
         syncModelFromControls();
         enableLogControls(true);
@@ -310,7 +310,7 @@ void OtherLogsPage::reload()
     if (m_reading.isRunning())
         m_reading.cancel();
     ui->text->clear();
-    ui->text->setModel(nullptr);
+    ui->text->setLogModel(nullptr);
     const QString path = FS::combinePath(m_basePath, m_currentFile);
     QThread* guiThread = thread();
     m_readPending = true;
@@ -374,7 +374,7 @@ void OtherLogsPage::adoptModel(const std::shared_ptr<LogModel>& read)
         m_model->setColorLines(color);
     }
     m_proxy->setSourceModel(m_model);
-    ui->text->setModel(m_proxy);
+    ui->text->setLogModel(m_proxy);
     ui->text->scrollToBottom();
     if (owned)
         owned->deleteLater();

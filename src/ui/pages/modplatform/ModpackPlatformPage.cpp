@@ -126,7 +126,7 @@ void ModpackPlatformPage::triggerSearch()
 {
     // A page nobody opened searches nothing: a filter or list that changes
     // behind it waits for opened(), which searches.
-    if (!isCurrent)
+    if (!isOpened())
         return;
     ui->packView->selectionModel()->setCurrentIndex({}, QItemSelectionModel::Clear);
     ui->packView->clearSelection();

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QTreeView>
 
-AtlOptionalModDialog::AtlOptionalModDialog(Services services, QWidget* parent, const ATLauncher::PackManifest& version,
+AtlOptionalModDialog::AtlOptionalModDialog(Services services, QWidget* parent, const ATLauncher::PackVersion& version,
                                            QList<ATLauncher::VersionMod> mods)
     : QDialog(parent), ui(new Form)
 {

@@ -30,7 +30,7 @@ public:
         Net::Environment* net = nullptr;
     };
 
-    AtlOptionalModDialog(Services services, QWidget* parent, const ATLauncher::PackManifest& version,
+    AtlOptionalModDialog(Services services, QWidget* parent, const ATLauncher::PackVersion& version,
                          QList<ATLauncher::VersionMod> mods);
     ~AtlOptionalModDialog() override;
 

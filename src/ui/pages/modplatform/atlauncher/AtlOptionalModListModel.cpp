@@ -13,7 +13,7 @@
 #include <QUrl>
 #include <QWidget>
 
-AtlOptionalModListModel::AtlOptionalModListModel(Services services, QWidget* parent, const ATLauncher::PackManifest& version,
+AtlOptionalModListModel::AtlOptionalModListModel(Services services, QWidget* parent, const ATLauncher::PackVersion& version,
                                                  QList<ATLauncher::VersionMod> mods)
     : QAbstractListModel(parent), m_services(services), m_parent(parent), m_version(version), m_mods(std::move(mods))
 {

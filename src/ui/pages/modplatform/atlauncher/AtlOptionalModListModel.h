@@ -27,7 +27,7 @@ public:
         Net::Environment* net = nullptr;
     };
 
-    AtlOptionalModListModel(Services services, QWidget* parent, const ATLauncher::PackManifest& version,
+    AtlOptionalModListModel(Services services, QWidget* parent, const ATLauncher::PackVersion& version,
                             QList<ATLauncher::VersionMod> mods);
 
     QStringList selectedModNames() const;
@@ -59,7 +59,7 @@ private:
     Services m_services;
     QWidget* m_parent = nullptr;
     NetJob::Ptr shareCodeJob;
-    ATLauncher::PackManifest m_version;
+    ATLauncher::PackVersion m_version;
     QList<ATLauncher::VersionMod> m_mods;
     QMap<QString, bool> m_selection;
     QMap<QString, int> rowByName;

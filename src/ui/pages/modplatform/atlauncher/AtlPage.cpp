@@ -154,7 +154,7 @@ void AtlPage::onSelectionChanged(QModelIndex first, QModelIndex)
 {
     ui->versionSelectionBox->clear();
     if (!first.isValid()) {
-        if (isCurrent)
+        if (isOpened())
             dialog->setCreationTask(QString(), nullptr);
         return;
     }
@@ -178,7 +178,7 @@ void AtlPage::onVersionSelectionChanged(QString data)
 
 void AtlPage::suggestCurrent()
 {
-    if (!isCurrent)
+    if (!isOpened())
         return;
     if (selectedVersion.isEmpty()) {
         dialog->setCreationTask(QString(), nullptr);

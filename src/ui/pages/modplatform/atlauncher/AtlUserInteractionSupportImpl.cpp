@@ -13,7 +13,7 @@ AtlUserInteractionSupportImpl::AtlUserInteractionSupportImpl(Services services, 
 {
 }
 
-void AtlUserInteractionSupportImpl::chooseOptionalMods(const ATLauncher::PackManifest& version,
+void AtlUserInteractionSupportImpl::chooseOptionalMods(const ATLauncher::PackVersion& version,
                                                        const QList<ATLauncher::VersionMod>& mods, QObject* context,
                                                        std::function<void(std::optional<QList<QString>>)> answer)
 {

@@ -28,7 +28,7 @@ public:
 
     void chooseVersion(Meta::VersionList::Ptr versionList, const QString& minecraftVersion, QObject* context,
                        std::function<void(QString)> answer) override;
-    void chooseOptionalMods(const ATLauncher::PackManifest& version, const QList<ATLauncher::VersionMod>& mods,
+    void chooseOptionalMods(const ATLauncher::PackVersion& version, const QList<ATLauncher::VersionMod>& mods,
                             QObject* context, std::function<void(std::optional<QList<QString>>)> answer) override;
     // Its box closing unanswered with its window counts as read.
     void displayMessage(const QString& message, QObject* context, std::function<void()> dismissed) override;

@@ -318,7 +318,7 @@ QString CustomPage::selectedLoaderName() const
 
 void CustomPage::suggestCurrent()
 {
-    if (!isCurrent)
+    if (!isOpened())
         return;
     if (!m_selectedVersion) {
         dialog->setCreationTask(QString(), nullptr);

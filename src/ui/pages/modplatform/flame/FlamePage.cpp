@@ -84,7 +84,7 @@ void FlamePage::onSelectionChanged(QModelIndex current, QModelIndex)
 {
     ui->versionSelectionBox->clear();
     if (!current.isValid()) {
-        if (isCurrent)
+        if (isOpened())
             newInstanceDialog->setCreationTask(QString(), nullptr);
         return;
     }
@@ -146,7 +146,7 @@ void FlamePage::onVersionSelectionChanged(int index)
 
 void FlamePage::suggestCurrent()
 {
-    if (!isCurrent)
+    if (!isOpened())
         return;
     if (selectedVersionIndex == -1 || !currentPack || selectedVersionIndex >= currentPack->versions.size()) {
         newInstanceDialog->setCreationTask(QString(), nullptr);

@@ -201,7 +201,7 @@ void FtbPage::onSelectionChanged(QModelIndex first, QModelIndex)
 {
     ui->versionSelectionBox->clear();
     if (!first.isValid()) {
-        if (isCurrent)
+        if (isOpened())
             dialog->setCreationTask(QString(), nullptr);
         return;
     }
@@ -229,7 +229,7 @@ void FtbPage::onVersionSelectionChanged(QString selected)
 
 void FtbPage::suggestCurrent()
 {
-    if (!isCurrent)
+    if (!isOpened())
         return;
     if (selectedVersion.isEmpty()) {
         dialog->setCreationTask(QString(), nullptr);

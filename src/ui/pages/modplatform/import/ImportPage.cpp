@@ -183,7 +183,7 @@ void ImportPage::showError(const QString& text)
 
 void ImportPage::updateState()
 {
-    if (!isCurrent)
+    if (!isOpened())
         return;
     if (!ui->modpackEdit->hasAcceptableInput()) {
         withdrawTask();

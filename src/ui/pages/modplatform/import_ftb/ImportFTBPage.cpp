@@ -216,7 +216,7 @@ void ImportFTBPage::chooseFolder()
 void ImportFTBPage::onPublicPackSelectionChanged(QModelIndex first, QModelIndex)
 {
     if (!first.isValid()) {
-        if (isCurrent)
+        if (isOpened())
             dialog->setCreationTask(QString(), nullptr);
         return;
     }
@@ -226,7 +226,7 @@ void ImportFTBPage::onPublicPackSelectionChanged(QModelIndex first, QModelIndex)
 
 void ImportFTBPage::suggestCurrent()
 {
-    if (!isCurrent)
+    if (!isOpened())
         return;
     if (selected.path.isEmpty()) {
         dialog->setCreationTask(QString(), nullptr);

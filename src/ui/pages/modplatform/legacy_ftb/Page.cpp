@@ -269,7 +269,7 @@ void Page::opened()
 
 void Page::suggestCurrent()
 {
-    if (!isCurrent)
+    if (!isOpened())
         return;
     if (selected.broken || selectedVersion.isEmpty()) {
         dialog->setCreationTask(QString(), nullptr);
@@ -365,7 +365,7 @@ void Page::onPackSelectionChanged(std::optional<Modpack> pack)
     ui->versionSelectionBox->clear();
     if (!pack) {
         currentModpackInfo->setHtml(QString());
-        if (isCurrent)
+        if (isOpened())
             dialog->setCreationTask(QString(), nullptr);
         return;
     }

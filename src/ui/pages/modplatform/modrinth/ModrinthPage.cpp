@@ -75,7 +75,7 @@ void ModrinthPage::applySearch(bool filterChanged)
 
 void ModrinthPage::triggerSearch()
 {
-    if (!isCurrent)
+    if (!isOpened())
         return;
     ModpackPlatformPage::triggerSearch();
     auto task = packModel->activeSearchTask();
@@ -103,7 +103,7 @@ void ModrinthPage::onSelectionChanged(QModelIndex curr, QModelIndex)
 {
     ui->versionSelectionBox->clear();
     if (!curr.isValid()) {
-        if (isCurrent)
+        if (isOpened())
             newInstanceDialog->setCreationTask(QString(), nullptr);
         return;
     }
@@ -166,7 +166,7 @@ void ModrinthPage::onVersionSelectionChanged(int index)
 
 void ModrinthPage::suggestCurrent()
 {
-    if (!isCurrent)
+    if (!isOpened())
         return;
     if (selectedVersion.isEmpty() || !currentPack) {
         newInstanceDialog->setCreationTask(QString(), nullptr);

@@ -110,7 +110,7 @@ TechnicPage::TechnicPage(Services services, NewInstanceDialog* dialog, QWidget* 
 
     searchTimer.setSingleShot(true);
     searchTimer.setTimerType(Qt::CoarseTimer);
-    progress.setHideOnFinish(true);
+    progress.setHideWhenFinished(true);
     progress.setFixedHeight(24);
     progress.setProgressFormat(QString());
     ui->verticalLayout->insertWidget(1, &progress);
@@ -171,14 +171,14 @@ void TechnicPage::onSelectionChanged(QModelIndex first, QModelIndex)
     if (first.isValid()) {
         selectedPack = model->data(first, Qt::UserRole).value<Technic::Modpack>();
         suggestCurrent();
-    } else if (isCurrent) {
+    } else if (isOpened()) {
         dialog->setCreationTask(QString(), nullptr);
     }
 }
 
 void TechnicPage::suggestCurrent()
 {
-    if (!isCurrent)
+    if (!isOpened())
         return;
     if (selectedPack.invalid) {
         dialog->setCreationTask(QString(), nullptr);
@@ -343,7 +343,7 @@ void TechnicPage::onVersionSelectionChanged(QString version)
 
 void TechnicPage::offerSelectedVersion()
 {
-    if (!isCurrent)
+    if (!isOpened())
         return;
     InstanceTask* task = nullptr;
     if (selectedPack.usesSolder)
