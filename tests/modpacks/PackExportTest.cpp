@@ -355,6 +355,45 @@ private slots:
         QCOMPARE(TestFiles::read(copy + "/mods/u.jar"), u);
         QCOMPARE(TestFiles::read(copy + "/resourcepacks/f33.zip"), r);
     }
+
+    // A pack with one CurseForge project asks for that project alone.
+    void flameExportAsksForTheOneProject()
+    {
+        MinecraftInstance* instance = makeInstance();
+        QVERIFY(instance);
+        const QByteArray a = jar(m_env->path("s1.zip"), "a");
+        TestFiles::write(instance->gameRoot() + "/mods/a.jar", a);
+        const QString fingerprint = Hashing::hash(a, Hashing::Algorithm::Murmur2);
+        QList<QByteArray> asked;
+        m_env->api.setHandler([&](const TestHttpServer::Request& request) {
+            asked << request.method + ' ' + request.path;
+            if (request.path == "/v1/fingerprints") {
+                const QJsonObject file{ { "id", 11 }, { "modId", 1 }, { "isAvailable", true },
+                                        { "fileFingerprint", fingerprint.toLongLong() } };
+                const QJsonObject data{ { "exactMatches", QJsonArray{ QJsonObject{ { "file", file } } } } };
+                return Response::ok(QJsonDocument(QJsonObject{ { "data", data } }).toJson());
+            }
+            if (request.method == "GET" && request.path == "/v1/mods/1") {
+                const QJsonObject project{ { "id", 1 }, { "name", "Solo" }, { "slug", "solo" }, { "classId", 6 },
+                                           { "authors", QJsonArray{ QJsonObject{ { "name", "Ann" }, { "url", "https://a" } } } },
+                                           { "links", QJsonObject{ { "websiteUrl", "https://cf.example/solo" } } } };
+                return Response::ok(QJsonDocument(QJsonObject{ { "data", project } }).toJson());
+            }
+            return Response::withStatus(404);
+        });
+
+        const QString output = m_env->path("one.zip");
+        FlamePackExportTask task({ "One", "1", "Me", false, instance, output, [](const QFileInfo&) { return false; }, 0 });
+        QVERIFY2(runTask(task), qPrintable(task.failReason()));
+        QVERIFY2(!asked.contains("POST /v1/mods"), asked.join(", ").constData());
+
+        QProcess python;
+        python.start("python3", { "-c", "import sys, zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read('modlist.html').decode())",
+                                  output });
+        QVERIFY(python.waitForFinished(20000));
+        const QByteArray modlist = python.readAllStandardOutput();
+        QVERIFY2(modlist.contains("/projects/1\">Solo (by Ann)</a>"), modlist.constData());
+    }
 };
 
 QTEST_MAIN(PackExportTest)

@@ -231,6 +231,21 @@ void FlamePackExportTask::lookUpProjects()
         writeArchive();
         return;
     }
+    if (ids.size() == 1) {
+        auto handle = FlameAPI().getProjectInfo(ids.first(), false, true);
+        m_currentTask = handle.job;
+        const ModPlatform::IndexedPack* project = handle.result;
+        connect(handle.job.get(), &Task::succeeded, this, [this, project] {
+            if (project)
+                readProjectReply(*project);
+            else
+                writeArchive();
+        });
+        connect(handle.job.get(), &Task::failed, this, &FlamePackExportTask::emitFailed);
+        connect(handle.job.get(), &Task::aborted, this, &FlamePackExportTask::emitAborted);
+        handle.job->start();
+        return;
+    }
     auto handle = FlameAPI().getProjects(ids);
     m_currentTask = handle.job;
     QByteArray* reply = handle.result;
@@ -238,6 +253,13 @@ void FlamePackExportTask::lookUpProjects()
     connect(handle.job.get(), &Task::failed, this, &FlamePackExportTask::emitFailed);
     connect(handle.job.get(), &Task::aborted, this, &FlamePackExportTask::emitAborted);
     handle.job->start();
+}
+
+void FlamePackExportTask::readProjectReply(const ModPlatform::IndexedPack& project)
+{
+    setStatus(tr("Parsing API response from CurseForge for '%1'...").arg(project.name));
+    applyProject(project);
+    writeArchive();
 }
 
 void FlamePackExportTask::readProjectsReply(QByteArray* reply)

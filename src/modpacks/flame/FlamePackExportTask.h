@@ -70,6 +70,7 @@ private:
     void lookUpFingerprints();
     void readFingerprintReply(QByteArray* reply);
     void lookUpProjects();
+    void readProjectReply(const ModPlatform::IndexedPack& project);
     void readProjectsReply(QByteArray* reply);
     void applyProject(const ModPlatform::IndexedPack& project);
     void writeArchive();
