@@ -57,10 +57,11 @@ void DataMigrationTask::executeTask()
 {
     setStatus(tr("Scanning files..."));
     m_outcome = std::make_shared<std::atomic<Outcome>>(Outcome::NotRun);
+    m_failure = std::make_shared<QString>();
     m_copyFuture = QtConcurrent::run(
         workerPool(),
         [source = m_sourcePath, target = m_targetPath, filter = m_pathMatcher,
-         outcome = m_outcome](QPromise<void>& promise) {
+         outcome = m_outcome, failure = m_failure](QPromise<void>& promise) {
             FS::copy copier(source, target);
             copier.filter = filter;
             copier.whitelist = true;
@@ -86,6 +87,8 @@ void DataMigrationTask::executeTask()
             });
             const bool ok = copier(false);
             if (!promise.isCanceled()) {
+                if (!ok)
+                    *failure = copier.failureText();
                 outcome->store(ok ? Outcome::Copied : Outcome::CopyFailed);
                 return;
             }
@@ -123,7 +126,9 @@ void DataMigrationTask::copyFinished()
             emitFailed(tr("Failed to scan source path."));
             return;
         case Outcome::CopyFailed:
-            emitFailed(tr("Some paths could not be copied!"));
+            // Which file, and why: a full disk says so.
+            emitFailed(m_failure->isEmpty() ? tr("Some paths could not be copied!")
+                                            : tr("Some paths could not be copied!") + QLatin1Char(' ') + *m_failure);
             return;
         case Outcome::Copied:
             break;

@@ -39,6 +39,8 @@ private:
     const QString m_targetPath;
     const PathFilter m_pathMatcher;
     std::shared_ptr<std::atomic<Outcome>> m_outcome;
+    // Why the copy failed, in words; written by the worker before the outcome.
+    std::shared_ptr<QString> m_failure;
     QFuture<void> m_copyFuture;
     QFutureWatcher<void> m_copyFutureWatcher;
 };

@@ -1,6 +1,7 @@
 #include "tools/LaunchRecovery.h"
 
 #include "game/MinecraftInstance.h"
+#include "game/controller/LaunchHistory.h"
 #include "tools/InstanceStudio.h"
 #include "tools/ToolContext.h"
 #include "tools/ToolRunner.h"
@@ -98,7 +99,11 @@ QDialog* buildLaunchRecovery(const ToolContext& tools, QWidget* parent, Minecraf
         view->setPlainText(log);
     });
     reading->setFuture(QtConcurrent::run(workerPool(),
-        [instanceRoot = instance->instanceRoot(), gameRoot = instance->gameRoot()] { return launchRecoveryLog(instanceRoot, gameRoot); }));
+        [instanceRoot = instance->instanceRoot(), gameRoot = instance->gameRoot()] {
+            // The failure that opened this window has its log written first.
+            LaunchHistory::awaitFailureLogWrites();
+            return launchRecoveryLog(instanceRoot, gameRoot);
+        }));
     auto* backups = new QPushButton(QStringLiteral("OPEN RECOVERY AND BACKUPS"), &dialog);
     backups->setObjectName(QStringLiteral("quorvaleRecoveryBackups"));
     // The window is not modal, so the instance may be gone by the time of a click.

@@ -151,7 +151,9 @@ private slots:
         QSignalSpy failed(&task, &Task::failed);
         task.start();
         QVERIFY(failed.wait(10000));
-        QCOMPARE(failed.first().first().toString(), QStringLiteral("Some paths could not be copied!"));
+        // Names the file it could not copy, under the target.
+        const QString reason = failed.first().first().toString();
+        QVERIFY2(reason.startsWith("Some paths could not be copied! " + current() + "/accounts.json could not be copied: "), qPrintable(reason));
         QFile kept(current() + "/accounts.json");
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("mine"));
@@ -285,7 +287,8 @@ private slots:
             box->done(QMessageBox::Ok);
         });
         QTRY_COMPARE(seen().size(), 2);
-        QCOMPARE(seen().last(), QStringLiteral("Migration failed! Reason: Some paths could not be copied!"));
+        QVERIFY2(seen().last().startsWith("Migration failed! Reason: Some paths could not be copied! "), qPrintable(seen().last()));
+        QVERIFY2(seen().last().contains("old.cfg could not be copied: "), qPrintable(seen().last()));
         QTRY_COMPARE(icon, QMessageBox::Critical);
         QVERIFY(!QFileInfo::exists(marker()));
     }

@@ -1,4 +1,5 @@
 #include "tools/LaunchRecovery.h"
+#include "game/controller/LaunchHistory.h"
 
 #include "ToolFixtures.h"
 #include "support/InstalledToolContext.h"
@@ -125,6 +126,24 @@ private slots:
         QTest::qWait(0);
         workerPool()->waitForDone();
         QCoreApplication::processEvents();
+    }
+
+    // The failure's log is written on a worker; the window opened right after
+    // shows that log, never the one of the failure before.
+    void showsTheLogWrittenForItsFailure()
+    {
+        QTemporaryDir root;
+        toolfixtures::Instance fixture(root.path());
+        const QString instanceRoot = fixture.instance->instanceRoot();
+        QVERIFY(TestFiles::write(instanceRoot + "/.quorvale/last-launch.log", "the failure before"));
+        for (int round = 0; round < 20; ++round) {
+            const QString text = QString("OutOfMemoryError in round %1").arg(round);
+            LaunchHistory::writeFailureLogLater(instanceRoot, text);
+            std::unique_ptr<QDialog> dialog(Quorvale::buildLaunchRecovery(installedToolContext(), nullptr, fixture.instance.get(), "Game crashed"));
+            auto* view = dialog->findChild<QPlainTextEdit*>("quorvaleRecoveryLog");
+            QTRY_VERIFY(!view->toPlainText().isEmpty());
+            QCOMPARE(view->toPlainText(), text);
+        }
     }
 
     // The window stays open after the failure handling, so its instance can

@@ -13,7 +13,7 @@ CopyWorldTask::CopyWorldTask(WorldList* list, const QFileInfo& source, const QSt
 void CopyWorldTask::executeTask()
 {
     setStatus(QCoreApplication::translate("Task", "Copying world..."));
-    setDetails(m_newName);
+    setDetails(m_newName.isEmpty() ? m_source.fileName() : m_newName);
     setProgress(0, 0);
     const QString source = m_source.absoluteFilePath();
     const QString target = m_targetFolder;
@@ -23,6 +23,10 @@ void CopyWorldTask::executeTask()
         this,
         [source, target, name] {
             World world{ QFileInfo(source) };
+            // A folder brought in from elsewhere may be no world at all; say so.
+            if (!world.isValid() && name.isEmpty())
+                return QCoreApplication::translate("Task", "%1 is not a Minecraft world: it holds no level.dat.")
+                    .arg(QFileInfo(source).fileName());
             QString cause;
             if (world.isValid() && world.install(target, name, &cause))
                 return QString();

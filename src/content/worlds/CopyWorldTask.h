@@ -8,7 +8,7 @@
 
 class WorldList;
 
-// Copies a listed world into the saves folder under a new name.
+// Copies a world folder into the saves folder, under a new name when one is given.
 class CopyWorldTask : public Task {
     Q_OBJECT
 public:

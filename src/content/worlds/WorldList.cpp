@@ -338,6 +338,11 @@ std::unique_ptr<CopyWorldTask> WorldList::makeCopyWorldTask(int row, const QStri
     return std::make_unique<CopyWorldTask>(this, m_worlds[row].location(), m_savesDir.absolutePath(), newName);
 }
 
+std::unique_ptr<CopyWorldTask> WorldList::makeAddFolderTask(const QFileInfo& folder)
+{
+    return std::make_unique<CopyWorldTask>(this, folder, m_savesDir.absolutePath(), QString());
+}
+
 std::unique_ptr<DeleteWorldTask> WorldList::makeDeleteWorldTask(int row)
 {
     if (row < 0 || row >= m_worlds.size())

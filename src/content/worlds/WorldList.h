@@ -66,6 +66,8 @@ public:
 
     std::unique_ptr<InstallWorldTask> makeInstallWorldTask(const QFileInfo& source);
     std::unique_ptr<CopyWorldTask> makeCopyWorldTask(int row, const QString& newName);
+    // Copies a world folder from elsewhere in under its own name, on a worker.
+    std::unique_ptr<CopyWorldTask> makeAddFolderTask(const QFileInfo& folder);
     std::unique_ptr<DeleteWorldTask> makeDeleteWorldTask(int row);
 
 signals:

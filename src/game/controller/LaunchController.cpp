@@ -649,7 +649,7 @@ void LaunchController::onFailed(QString reason)
 {
     const QString root = m_instance->instanceRoot();
     const QString log = m_launchTask ? m_launchTask->getLogModel()->toPlainText() : QString();
-    LaunchHistory::writeFailureLog(root, Quorvale::Features::redact(censor(log)));
+    LaunchHistory::writeFailureLogLater(root, Quorvale::Features::redact(censor(log)));
     // A download or a check before the game is no failed game: the
     // controller's own failure records it, with its reason.
     if (m_launchTask && m_launchTask->reachedTheGame())

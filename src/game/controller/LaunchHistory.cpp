@@ -1,12 +1,24 @@
 #include "game/controller/LaunchHistory.h"
 
 #include "core/AtomicSave.h"
+#include "core/WorkerPool.h"
 #include "instances/FeatureStore.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QMutex>
+#include <QThreadPool>
+#include <QWaitCondition>
 
 namespace LaunchHistory {
+
+namespace {
+
+QMutex s_writesMutex;
+QWaitCondition s_writesDone;
+int s_pendingWrites = 0;
+
+}  // namespace
 
 void appendFeatureHistoryEntry(const QString& instanceRoot, const QString& key, QJsonObject& entry)
 {
@@ -36,6 +48,27 @@ bool writeFailureLog(const QString& instanceRoot, const QString& text)
     if (!saved)
         qWarning().noquote() << saved.error();
     return saved.has_value();
+}
+
+void writeFailureLogLater(const QString& instanceRoot, const QString& text)
+{
+    {
+        QMutexLocker locker(&s_writesMutex);
+        ++s_pendingWrites;
+    }
+    workerPool()->start([instanceRoot, text] {
+        writeFailureLog(instanceRoot, text);
+        QMutexLocker locker(&s_writesMutex);
+        if (--s_pendingWrites == 0)
+            s_writesDone.wakeAll();
+    });
+}
+
+void awaitFailureLogWrites()
+{
+    QMutexLocker locker(&s_writesMutex);
+    while (s_pendingWrites > 0)
+        s_writesDone.wait(&s_writesMutex);
 }
 
 }  // namespace LaunchHistory

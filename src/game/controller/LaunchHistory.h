@@ -24,5 +24,10 @@ void recordFailure(const QString& instanceRoot, const QString& state, const QStr
 // Replaces ".quorvale/last-launch.log" (owner-only) with the text; false when
 // it could not be written whole.
 bool writeFailureLog(const QString& instanceRoot, const QString& text);
+// writeFailureLog on the worker pool, for the GUI thread.
+void writeFailureLogLater(const QString& instanceRoot, const QString& text);
+// On a worker: returns once every failure log asked for so far is written,
+// so that a reader started after a failure reads that failure's log.
+void awaitFailureLogWrites();
 
 }  // namespace LaunchHistory

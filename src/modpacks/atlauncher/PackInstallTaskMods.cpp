@@ -361,7 +361,7 @@ bool PackInstallTask::extractMods(const QString& gameFolder, const QString& mine
         }
         FS::copy copy(it.key(), destination);
         if (!copy()) {
-            qWarning() << "Failed to copy" << it.key() << "to" << destination;
+            qWarning().noquote() << "Failed to copy" << it.key() << "to" << destination << "-" << copy.failureText();
             return false;
         }
     }

@@ -535,7 +535,7 @@ void FlameCreationTask::copyBlockedMods(const QList<BlockedMod>& blockedMods)
             if (!mod.moveFromDownloads()) {
                 FS::copy copy(mod.localPath, *destination);
                 if (!copy())
-                    qDebug() << "Copy of" << mod.localPath << "to" << *destination << "Failed";
+                    qDebug().noquote() << "Copy of" << mod.localPath << "to" << *destination << "Failed:" << copy.failureText();
             } else if (!FS::move(mod.localPath, *destination)) {
                 qDebug() << "Move of" << mod.localPath << "to" << *destination << "Failed";
             }

@@ -295,7 +295,7 @@ bool PackInstallTask::copyBlockedMods()
         qDebug() << "Will try to copy" << mod.localPath << "to" << *destination;
         FS::copy copy(mod.localPath, *destination);
         if (!copy())
-            qDebug() << "Copy of" << mod.localPath << "to" << *destination << "Failed";
+            qDebug().noquote() << "Copy of" << mod.localPath << "to" << *destination << "Failed:" << copy.failureText();
         ++done;
         setProgress(done, total);
     }

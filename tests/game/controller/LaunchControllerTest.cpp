@@ -629,7 +629,8 @@ private slots:
         QCOMPARE(history.size(), scenario == "crash" ? 3 : 2);
         if (scenario == "crash")
             QCOMPARE(history[1], "Game process failed: " + reason);
-        QCOMPARE(QFileInfo::exists(world.root() + "/.quorvale/last-launch.log"), scenario == "crash" || scenario == "download");
+        // Written on a worker, off the window.
+        QTRY_COMPARE(QFileInfo::exists(world.root() + "/.quorvale/last-launch.log"), scenario == "crash" || scenario == "download");
         if (scenario == "profile" || scenario == "crash")
             QVERIFY(!world.instance->isRunning());
         // Stopped near the bound, not read to its end.
@@ -945,6 +946,7 @@ private slots:
         Run run(world);
         QVERIFY(run.run());
         const QString path = world.root() + "/.quorvale/last-launch.log";
+        QTRY_VERIFY(QFileInfo::exists(path));
         const QString log = QString::fromUtf8(TestFiles::read(path));
         QVERIFY(log.contains("game says <ACCESS TOKEN>"));
         QVERIFY(!log.contains(token));

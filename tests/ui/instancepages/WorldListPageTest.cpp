@@ -544,6 +544,7 @@ private slots:
         QTest::newRow("fifo") << "fifo" << "x.zip: it is neither a regular file nor a folder.";
         QTest::newRow("zero link") << "zero link" << "x.zip: it is neither a regular file nor a folder.";
         QTest::newRow("web address") << "web" << "https://example.org/x.zip: not a file on this computer";
+        QTest::newRow("folder without level.dat") << "folder" << "x is not a Minecraft world: it holds no level.dat.";
     }
     void refusedDropsAreTold()
     {
@@ -551,10 +552,13 @@ private slots:
         QFETCH(QString, told);
         makeInstance(false);
         openPage(0);
-        const QString source = m_dir.filePath(QString("drops-%1/x.zip").arg(QTest::currentDataTag()).replace(' ', '_'));
+        const QString file = kind == "folder" ? "x" : "x.zip";
+        const QString source = m_dir.filePath(QString("drops-%1/%2").arg(QTest::currentDataTag(), file).replace(' ', '_'));
         QDir().mkpath(QFileInfo(source).absolutePath());
         QUrl url = QUrl::fromLocalFile(source);
-        if (kind == "not a world")
+        if (kind == "folder")
+            QVERIFY(TestFiles::write(source + "/notes.txt", "x"));
+        else if (kind == "not a world")
             QVERIFY(Fixture::write(source, { Fixture::file("other.txt", "x") }));
         else if (kind == "entry outside")
             QVERIFY(Fixture::write(source, { Fixture::file("W/level.dat", levelDat("Evil")), Fixture::file("W/../../../escape", "x") }));
@@ -573,19 +577,35 @@ private slots:
         QCOMPARE(view()->model()->rowCount(), 0);
     }
 
-    // A dropped world zip unpacks on a worker behind a progress window with
-    // Cancel: the drop returns before anything is unpacked, and it lands later.
-    void droppedWorldZipUnpacksOffTheWindow()
+    // A dropped world zip unpacks, and a dropped world folder is copied, on a
+    // worker behind a progress window: the drop returns before anything
+    // lands, and it lands later.
+    void droppedWorldLandsOffTheWindow_data()
     {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("zip") << false;
+        QTest::newRow("folder") << true;
+    }
+    void droppedWorldLandsOffTheWindow()
+    {
+        QFETCH(bool, folder);
         makeInstance(false);
         openPage(0);
-        const QString source = m_dir.filePath("drops-sound/w.zip");
+        const QString source = m_dir.filePath(folder ? "drops-sound/W" : "drops-sound/w.zip");
         QDir().mkpath(QFileInfo(source).absolutePath());
-        QVERIFY(Fixture::write(source, { Fixture::file("W/level.dat", levelDat("Sound")), Fixture::file("W/region/r.mca", "r") }));
+        if (folder) {
+            makeWorldFolder(QFileInfo(source).absolutePath(), "W", levelDat("Sound"));
+            QVERIFY(TestFiles::write(source + "/region/r.mca", "r"));
+        } else {
+            QVERIFY(Fixture::write(source, { Fixture::file("W/level.dat", levelDat("Sound")), Fixture::file("W/region/r.mca", "r") }));
+        }
         QVERIFY(!spinsEventLoop([&] { dropOn({ QUrl::fromLocalFile(source) }); }));
         QVERIFY(!QFileInfo::exists(m_saves + "/Sound"));
-        QVERIFY(m_page->findChild<QPushButton*>("skipButton"));
-        QCOMPARE(m_page->findChild<QPushButton*>("skipButton")->text(), QString("Cancel"));
+        // An unpacking can be cancelled; a copy, as every world copy, cannot.
+        auto* skip = m_page->findChild<QPushButton*>("skipButton");
+        QVERIFY(skip);
+        if (!folder)
+            QCOMPARE(skip->text(), QString("Cancel"));
         QTRY_COMPARE(view()->model()->rowCount(), 1);
         QVERIFY(QFileInfo::exists(m_saves + "/Sound/region/r.mca"));
         QVERIFY(m_page->findChild<QLabel*>("worldsNotice")->isHidden());

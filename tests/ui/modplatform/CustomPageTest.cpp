@@ -111,14 +111,26 @@ private slots:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("500") << 500 << QByteArray();
-        QTest::newRow("object") << 200 << QByteArray(R"({"loader":{"version":"0.18.1"}})");
-        QTest::newRow("other game") << 200 << QByteArray(R"([{"loader":{"version":"0.18.1"},"intermediary":{"version":"1.21.10"}}])");
+        // The most a reply kept in memory may hold; -1: the stock bound.
+        QTest::addColumn<qint64>("bound");
+        QTest::newRow("500") << 500 << QByteArray() << qint64(-1);
+        QTest::newRow("object") << 200 << QByteArray(R"({"loader":{"version":"0.18.1"}})") << qint64(-1);
+        QTest::newRow("other game") << 200 << QByteArray(R"([{"loader":{"version":"0.18.1"},"intermediary":{"version":"1.21.10"}}])")
+                                    << qint64(-1);
+        // A sound list, but larger than a list kept in memory may be (the
+        // game's own metadata here is far smaller).
+        QTest::newRow("past the bound")
+            << 200
+            << QByteArray(R"([{"loader":{"version":"0.18.1"},"intermediary":{"version":"1.21.11"},"pad":")")
+                   + QByteArray(200000, 'x') + QByteArray(R"("}])")
+            << qint64(100000);
     }
     void failedOrOddReply()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
+        QFETCH(qint64, bound);
+        m_f->meta.net.env.bodyLimit = bound;
         m_f->meta.net.server.setResponse("/fabric/v2/versions/loader/1.21.11",
                                          status == 200 ? TestHttpServer::Response::ok(body, "application/json")
                                                        : TestHttpServer::Response::withStatus(status));

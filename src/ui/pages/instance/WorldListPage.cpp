@@ -423,7 +423,13 @@ void WorldListPage::installWorlds(QStringList files)
 {
     while (!files.isEmpty() && m_worlds) {
         const QString file = files.takeFirst();
-        auto task = m_worlds->makeInstallWorldTask(QFileInfo(file));
+        const QFileInfo info(file);
+        // Folders are copied and zips unpacked, both on a worker.
+        std::unique_ptr<Task> task;
+        if (info.isDir())
+            task = m_worlds->makeAddFolderTask(info);
+        else
+            task = m_worlds->makeInstallWorldTask(info);
         if (!task)
             continue;
         connect(task.get(), &Task::failed, this, [this, file](const QString& reason) {
@@ -449,15 +455,7 @@ void WorldListPage::dropWorlds(const QMimeData* data)
     const WorldDrops::Sorted sorted = WorldDrops::sort(data, m_worlds->dir().absolutePath());
     m_refused.clear();
     refuse(sorted.refusals);
-    if (!sorted.folders.isEmpty()) {
-        QMimeData folders;
-        QList<QUrl> urls;
-        for (const QString& folder : sorted.folders)
-            urls << QUrl::fromLocalFile(folder);
-        folders.setUrls(urls);
-        m_worlds->dropMimeData(&folders, Qt::CopyAction, -1, -1, {});
-    }
-    installWorlds(sorted.archives);
+    installWorlds(sorted.folders + sorted.archives);
 }
 
 void WorldListPage::worldChanged()

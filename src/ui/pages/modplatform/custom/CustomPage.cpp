@@ -1,6 +1,7 @@
 #include "ui/pages/modplatform/custom/CustomPage.h"
 
 #include "buildconfig/BuildConfig.h"
+#include "net/BodyLimit.h"
 #include "core/PinnedGame.h"
 #include "game/MetadataAccess.h"
 #include "game/VanillaCreationTask.h"
@@ -254,6 +255,7 @@ void CustomPage::refreshOfficialFabricVersions()
     url.setPath(path + Fabric12111::loaderListPath);
     QNetworkRequest request(url);
     QNetworkReply* reply = m_services.net->network()->get(request);
+    Net::boundReply(reply, { Net::BodyKind::Index, tr("The Fabric loader list") });
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         if (reply->error() == QNetworkReply::NoError)
             officialFabricVersions = Fabric12111::parseCompatibleLoaderVersions(reply->readAll());
