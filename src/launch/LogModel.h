@@ -1,5 +1,6 @@
 #pragma once
 
+#include "launch/LogLineStore.h"
 #include "launch/MessageLevel.h"
 
 #include <QAbstractListModel>
@@ -50,16 +51,20 @@ public:
     bool colorLines() const;
 
 private:
+    // A slot of the ring: the line's text lives in m_text.
     struct Entry {
+        LogLineStore::Ref text;
         MessageLevel level = MessageLevel::Unknown;
-        QString line;
     };
 
     const Entry& entryAt(int row) const;
     // Puts a line after the last one, which must have room; no signals.
-    void store(MessageLevel level, QString&& line);
+    void store(MessageLevel level, QStringView line);
+    // Frees the text no kept line uses any more, after lines were dropped.
+    void releaseDroppedText();
 
     QVector<Entry> m_content;
+    LogLineStore m_text;
     int m_maxLines = 1000;
     int m_firstLine = 0;
     int m_numLines = 0;
