@@ -9,7 +9,8 @@
 
 // The lines of one log with their levels, in a ring of fixed capacity, as a
 // one-column list model. When full it drops its oldest line for each new one,
-// or (stop on overflow) ends with one overflow line and ignores the rest.
+// or (stop on overflow) ends with one overflow line and ignores the rest. The
+// texts live in a LogLineStore; data() makes each row's string when asked.
 class LogModel : public QAbstractListModel {
 public:
     static constexpr int LevelRole = Qt::UserRole;
