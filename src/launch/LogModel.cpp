@@ -62,7 +62,7 @@ void LogModel::store(MessageLevel level, QStringView line)
     const Entry entry{ m_text.add(line), level };
     // Still growing (nothing dropped yet): the new line goes at the end.
     if (m_content.size() < m_maxLines) {
-        // Grown by doubling, the ring would end up to twice its limit.
+        // Left to double on its own, the ring could take twice its limit.
         if (m_content.size() == m_content.capacity())
             m_content.reserve(qMin<qsizetype>(m_maxLines, qMax<qsizetype>(64, m_content.size() * 2)));
         m_content.append(entry);
