@@ -74,6 +74,14 @@ qint64 statusKiB(const QByteArray& field)
     return -1;
 }
 
+// What the program has allocated and not freed, in KiB: set against the
+// resident size, it tells memory kept from memory the heap holds free.
+qint64 heapInUseKiB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64((info.uordblks + info.hblkhd) / 1024);
+}
+
 // Makes the peak resident size start again from the current one.
 void resetPeak()
 {
@@ -479,6 +487,10 @@ int main(int argc, char** argv)
     ::sync();
 
     const qint64 before = residentAfter(0);
+    const qint64 heapBefore = heapInUseKiB();
+    const int linesBefore = logModel.rowCount();
+    qint64 heapAfterOne = 0;
+    int linesAfterOne = 0;
     resetPeak();
     QList<Install> installs;
     qint64 afterOne = 0;
@@ -492,11 +504,15 @@ int main(int argc, char** argv)
             return fail(wrong);
         if (round == 0) {
             afterOne = residentAfter(settleMs);
+            heapAfterOne = heapInUseKiB();
+            linesAfterOne = logModel.rowCount();
             std::printf("resident after one install and %d s: %.1f MB\n", settleMs / 1000, afterOne / 1024.0);
         }
     }
     const qint64 peak = statusKiB("VmHWM");
     const qint64 afterThree = residentAfter(settleMs);
+    const qint64 heapAfterThree = heapInUseKiB();
+    const int linesAfterThree = logModel.rowCount();
     // What the heap holds free but not given back (a diagnostic: the target
     // is on what the program keeps, not on what trimming returns).
     malloc_trim(0);
@@ -541,6 +557,10 @@ int main(int argc, char** argv)
                 "%.1f MB after three, %.1f MB after three and malloc_trim\n",
                 before / 1024.0, peak / 1024.0, double(peak - before) / count, afterOne / 1024.0, afterThree / 1024.0,
                 trimmed / 1024.0);
+    std::printf("heap in use: %.1f MB before, %.1f MB after one install, %.1f MB after three; the log model held %d, "
+                "%d and %d lines\n",
+                heapBefore / 1024.0, heapAfterOne / 1024.0, heapAfterThree / 1024.0, linesBefore, linesAfterOne,
+                linesAfterThree);
     const char* kind = mixedSizes ? "files of 1-100 KB" : "small files";
     const double downloadRatio = double(bestDownload->download) / double(bareTime);
     const double installRatio = double(best->total) / double(bareTime + floorTime);

@@ -30,7 +30,7 @@ QVariant LogModel::data(const QModelIndex& index, int role) const
         return {};
     const Entry& entry = entryAt(row);
     if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return entry.line;
+        return m_text.text(entry.text);
     if (role == LevelRole)
         return int(entry.level);
     return {};
@@ -52,21 +52,32 @@ void LogModel::append(MessageLevel level, QString line)
         line = m_overflowMessage;
     }
     beginInsertRows(QModelIndex(), m_numLines, m_numLines);
-    store(level, std::move(line));
+    store(level, line);
     endInsertRows();
+    releaseDroppedText();
 }
 
-void LogModel::store(MessageLevel level, QString&& line)
+void LogModel::store(MessageLevel level, QStringView line)
 {
+    const Entry entry{ m_text.add(line), level };
     // Still growing (nothing dropped yet): the new line goes at the end.
     if (m_content.size() < m_maxLines) {
-        m_content.append(Entry{ level, std::move(line) });
+        // Left to double on its own, the ring could take twice its limit.
+        if (m_content.size() == m_content.capacity())
+            m_content.reserve(qMin<qsizetype>(m_maxLines, qMax<qsizetype>(64, m_content.size() * 2)));
+        m_content.append(entry);
     } else {
-        Entry& slot = m_content[(m_firstLine + m_numLines) % m_content.size()];
-        slot.level = level;
-        slot.line = std::move(line);
+        m_content[(m_firstLine + m_numLines) % m_content.size()] = entry;
     }
     m_numLines += 1;
+}
+
+void LogModel::releaseDroppedText()
+{
+    if (m_numLines == 0)
+        m_text.clear();
+    else
+        m_text.releaseBefore(entryAt(0).text);
 }
 
 void LogModel::append(QList<Line> lines)
@@ -82,9 +93,9 @@ void LogModel::append(QList<Line> lines)
         beginInsertRows(QModelIndex(), m_numLines, m_numLines + count - 1);
         for (int i = 0; i < count; ++i) {
             if (m_numLines + 1 == m_maxLines)
-                store(MessageLevel::Fatal, QString(m_overflowMessage));
+                store(MessageLevel::Fatal, m_overflowMessage);
             else
-                store(lines[i].level, std::move(lines[i].text));
+                store(lines[i].level, lines[i].text);
         }
         endInsertRows();
         return;
@@ -105,14 +116,16 @@ void LogModel::append(QList<Line> lines)
     }
     beginInsertRows(QModelIndex(), m_numLines, m_numLines + count - 1);
     for (qsizetype i = skip; i < lines.size(); ++i)
-        store(lines[i].level, std::move(lines[i].text));
+        store(lines[i].level, lines[i].text);
     endInsertRows();
+    releaseDroppedText();
 }
 
 void LogModel::clear()
 {
     beginResetModel();
     m_content.clear();
+    m_text.clear();
     m_firstLine = 0;
     m_numLines = 0;
     endResetModel();
@@ -123,7 +136,7 @@ QString LogModel::toPlainText() const
     QString out;
     out.reserve(qsizetype(m_numLines) * 80);
     for (int row = 0; row < m_numLines; ++row) {
-        out += entryAt(row).line;
+        m_text.appendTo(out, entryAt(row).text);
         out += QLatin1Char('\n');
     }
     return out;
@@ -158,6 +171,7 @@ void LogModel::setMaxLines(int maxLines)
     m_firstLine = 0;
     m_numLines -= lead;
     m_maxLines = maxLines;
+    releaseDroppedText();
     if (lead > 0)
         endRemoveRows();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "launch/LogLineStore.h"
 #include "launch/MessageLevel.h"
 
 #include <QAbstractListModel>
@@ -8,7 +9,8 @@
 
 // The lines of one log with their levels, in a ring of fixed capacity, as a
 // one-column list model. When full it drops its oldest line for each new one,
-// or (stop on overflow) ends with one overflow line and ignores the rest.
+// or (stop on overflow) ends with one overflow line and ignores the rest. The
+// texts live in a LogLineStore; data() makes each row's string when asked.
 class LogModel : public QAbstractListModel {
 public:
     static constexpr int LevelRole = Qt::UserRole;
@@ -50,16 +52,20 @@ public:
     bool colorLines() const;
 
 private:
+    // A slot of the ring: the line's text lives in m_text.
     struct Entry {
+        LogLineStore::Ref text;
         MessageLevel level = MessageLevel::Unknown;
-        QString line;
     };
 
     const Entry& entryAt(int row) const;
     // Puts a line after the last one, which must have room; no signals.
-    void store(MessageLevel level, QString&& line);
+    void store(MessageLevel level, QStringView line);
+    // Frees the text no kept line uses any more, after lines were dropped.
+    void releaseDroppedText();
 
     QVector<Entry> m_content;
+    LogLineStore m_text;
     int m_maxLines = 1000;
     int m_firstLine = 0;
     int m_numLines = 0;

@@ -28,6 +28,35 @@ QStringList numbered(int from, int to)
     return out;
 }
 
+// Lines of every kind the text store keeps apart: plain, empty, Latin-1,
+// wider characters (some outside the first plane, one a lone surrogate) and
+// lines longer than a block of the store.
+QString variedLine(int i)
+{
+    switch (i % 6) {
+    case 0:
+        return QString("plain %1").arg(i);
+    case 1:
+        return QString();
+    case 2:
+        return QString("caf\u00e9 %1 \u00ff").arg(i);
+    case 3:
+        return QString("\u65e5\u672c %1 ").arg(i) + QString::fromUcs4(U"\U0001F600");
+    case 4:
+        return QString(QChar(0xd800)) + QString::number(i);
+    default:
+        return QString(300 * 1024 + i, QChar(i % 2 ? u'x' : u'\u0416'));
+    }
+}
+
+QString joinedLines(const QStringList& lines)
+{
+    QString out;
+    for (const QString& line : lines)
+        out += line + '\n';
+    return out;
+}
+
 }  // namespace
 
 class LogModelTest : public QObject {
@@ -299,6 +328,77 @@ private slots:
         model.append(MessageLevel::Info, "first");
         model.append(MessageLevel::Error, "second");
         QCOMPARE(model.toPlainText(), QString("first\nsecond\n"));
+    }
+
+    // Whatever a line holds, its row and the copied text give it back as it
+    // was appended, one line at a time or in a batch, while the ring fills,
+    // rolls (freeing the oldest text) or stops at its overflow line.
+    void linesComeBackAsAppended_data()
+    {
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<int>("appended");
+        QTest::addColumn<bool>("stop");
+        QTest::addColumn<bool>("batch");
+        QTest::newRow("filling") << 100 << 40 << false << false;
+        QTest::newRow("rolling") << 7 << 40 << false << false;
+        QTest::newRow("rolling in a batch") << 7 << 40 << false << true;
+        QTest::newRow("batch longer than the ring") << 5 << 23 << false << true;
+        QTest::newRow("stopping") << 9 << 40 << true << false;
+        QTest::newRow("stopping in a batch") << 9 << 40 << true << true;
+    }
+    void linesComeBackAsAppended()
+    {
+        QFETCH(int, capacity);
+        QFETCH(int, appended);
+        QFETCH(bool, stop);
+        QFETCH(bool, batch);
+        LogModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setMaxLines(capacity);
+        model.setStopOnOverflow(stop);
+        model.setOverflowMessage("STOP \u2192");
+        QStringList all;
+        QList<LogModel::Line> lines;
+        for (int i = 0; i < appended; ++i) {
+            all << variedLine(i);
+            lines.append({ MessageLevel::Info, all.last() });
+        }
+        if (batch) {
+            model.append(lines);
+        } else {
+            for (const LogModel::Line& line : lines)
+                model.append(line.level, line.text);
+        }
+        QStringList expected = stop ? all.mid(0, capacity - 1) : all.mid(qMax(0, appended - capacity));
+        if (stop)
+            expected << "STOP \u2192";
+        QCOMPARE(logModelRows(model), expected);
+        QCOMPARE(model.toPlainText(), joinedLines(expected));
+    }
+
+    // A long rolling log keeps its newest lines intact as their text moves
+    // on through many blocks, and after a capacity change and a clear.
+    void rollingAcrossManyBlocks()
+    {
+        LogModel model;
+        model.setMaxLines(1000);
+        QStringList all;
+        for (int i = 0; i < 20000; ++i) {
+            all << QString(i % 3 ? "line %1 \u00e9 %2" : "line %1 \u4e00 %2").arg(i).arg(QString(i % 97, 'y'));
+            model.append(MessageLevel::Info, all.last());
+        }
+        QCOMPARE(logModelRows(model), all.mid(all.size() - 1000));
+        model.setMaxLines(300);
+        QCOMPARE(model.toPlainText(), joinedLines(all.mid(all.size() - 300)));
+        model.setMaxLines(2000);
+        model.append(MessageLevel::Error, "after");
+        QCOMPARE(model.rowCount(), 301);
+        QCOMPARE(model.data(model.index(300), Qt::DisplayRole).toString(), QString("after"));
+        QCOMPARE(model.data(model.index(0), Qt::DisplayRole).toString(), all.at(all.size() - 300));
+        model.clear();
+        model.append(MessageLevel::Info, QString());
+        model.append(MessageLevel::Info, "again");
+        QCOMPARE(model.toPlainText(), QString("\nagain\n"));
     }
 
     void flags()
