@@ -428,12 +428,15 @@ void FlameCreationTask::finishBuild(const QString& loaderVersion)
     if (!m_existingInstance)
         m_createdInstance->setName(name());
     // Both files sync; the GUI thread never waits for that. The files are on
-    // the disk before the next step.
+    // the disk before the next step, and in the staging folder an abort removes.
+    setAbortable(false);
     changeSettingsOffThread({ m_createdInstance.get() }, [this] { m_createdInstance->settings()->resumeSave(); },
                             [this] {
                                 m_createdInstance->getPackProfile()->saveNowLater(this, [this](bool) {
-                                    if (isRunning())
-                                        resolveFiles();
+                                    if (!isRunning())
+                                        return;
+                                    setAbortable(true);
+                                    resolveFiles();
                                 });
                             });
 }
