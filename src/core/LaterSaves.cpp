@@ -2,11 +2,13 @@
 
 #include "core/AnsweredPromise.h"
 #include "core/AtomicSave.h"
+#include "core/SavingPaths.h"
 #include "core/WorkerPool.h"
 
 #include <QDebug>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QThreadPool>
 
 #include <memory>
@@ -27,12 +29,12 @@ struct Job {
 struct PathSaves {
     std::optional<Job> running;
     std::optional<Job> waiting;
-    bool lastSaved = true;  // between one save's end and the next one's start
 };
 
 struct LaterSaves {
     QMutex lock;
     QHash<QString, PathSaves> paths;  // under lock; a path leaves once its last save ended
+    QSet<QString> failed;  // under lock: the paths whose latest save failed
     std::function<void(const QString&)> hook;  // under lock
 };
 
@@ -70,14 +72,20 @@ void drain(const QString& path)
         }
         if (hook)
             hook(path);
+        // Sweeps of temporary files leave this save's alone.
+        SavingPaths::addSavingPath(path);
         const bool saved = write();
+        SavingPaths::removeSavingPath(path);
         std::vector<Answer> answers;
         {
             QMutexLocker locker(&saves.lock);
             PathSaves& state = saves.paths[path];
             answers = std::move(state.running->answers);
             state.running.reset();
-            state.lastSaved = saved;
+            if (saved)
+                saves.failed.remove(path);
+            else
+                saves.failed.insert(path);
         }
         answer(answers, saved);
     }
@@ -165,8 +173,8 @@ void whenSaved(const QString& path, QObject* context, std::function<void(bool)> 
                 latest->answers.push_back(std::move(promise));
                 return;
             }
-            saved = it->lastSaved;
         }
+        saved = !saves.failed.contains(path);
     }
     answer({ promise }, saved);
 }

@@ -42,8 +42,8 @@ bool savePending(const QString& path);
 std::optional<QByteArray> pendingContent(const QString& path);
 
 // done(saved) once every save of the path asked so far has ended: saved is the
-// latest one's result, true at once (still through context's event loop) when
-// nothing is pending.
+// latest one's result (also when it ended before this was asked), true when no
+// save of the path was ever asked here. Answered through context's event loop.
 void whenSaved(const QString& path, QObject* context, std::function<void(bool)> done);
 
 // For tests: the hook runs on the thread that saves, with each save's path,

@@ -1,6 +1,5 @@
 #include "game/PackProfile.h"
 
-
 #include "core/FileSystem.h"
 #include "core/LaterSaves.h"
 #include "core/settings/Setting.h"

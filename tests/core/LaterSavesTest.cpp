@@ -58,6 +58,11 @@ private slots:
         QVERIFY(!*answer);
         QCOMPARE(TestFiles::read(dir.filePath("groups.json")), QByteArray("old content"));
         QVERIFY(!FS::savePending(path));
+        // Asked after the save ended, the answer is still its failure.
+        std::optional<bool> after;
+        FS::whenSaved(path, this, [&after](bool saved) { after = saved; });
+        QTRY_VERIFY(after.has_value());
+        QVERIFY(!*after);
     }
 
     // Saves asked while the workers are busy: the latest replaces the waiting
