@@ -1,6 +1,7 @@
 #include "game/PackProfile.h"
 
 #include "core/FileSystem.h"
+#include "core/LaterSaves.h"
 #include "core/settings/Setting.h"
 #include "game/ComponentUpdateTask.h"
 #include "game/MinecraftInstance.h"
@@ -219,6 +220,7 @@ void PackProfile::startFromScratch()
 {
     d->loaded = true;
     d->dirty = true;
+    ++d->changes;
 }
 
 std::expected<void, QString> PackProfile::reload(Net::Mode netmode)
@@ -294,6 +296,7 @@ void PackProfile::scheduleSave()
         qDebug() << qUtf8Printable(logPrefix()) << "Component list should never save if it didn't successfully load";
         return;
     }
+    ++d->changes;
     if (!d->dirty) {
         d->dirty = true;
         qDebug() << qUtf8Printable(logPrefix()) << "Component list save is scheduled";
@@ -305,6 +308,13 @@ void PackProfile::saveNow()
 {
     if (d->dirty && save_internal())
         d->saveTimer.stop();
+}
+
+void PackProfile::saveNowLater(QObject* context, std::function<void(bool)> done)
+{
+    if (d->dirty)
+        writeComponents(true);
+    FS::whenSaved(componentsFilePath(), context, std::move(done));
 }
 
 bool PackProfile::isDirty() const

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -75,6 +76,10 @@ public:
 
     void scheduleSave();
     void saveNow();
+    // saveNow with the file written on the worker pool: done(saved) on
+    // context's thread once the list is on the disk (at once when nothing was
+    // pending). A later save of the list waits for this one.
+    void saveNowLater(QObject* context, std::function<void(bool)> done);
     bool isDirty() const;
     // The delayed-save timer, for diagnostics and tests.
     QTimer* saveTimer() const;
@@ -113,6 +118,7 @@ public slots:
 
 private:
     friend class ComponentUpdateTask;
+    bool writeComponents(bool onWorker);
 
     // A version file for a local component, written as its patch file;
     // false (after a critical line) when the file cannot be written.

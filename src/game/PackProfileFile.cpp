@@ -3,6 +3,7 @@
 
 #include "core/AtomicSave.h"
 #include "core/Json.h"
+#include "core/LaterSaves.h"
 #include "core/StaleTempFiles.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile_p.h"
@@ -129,6 +130,11 @@ std::expected<void, QString> PackProfile::load()
 
 bool PackProfile::save_internal()
 {
+    return writeComponents(false);
+}
+
+bool PackProfile::writeComponents(bool onWorker)
+{
     const auto componentToJson = [](const Component& component) {
         QJsonObject object;
         object.insert("uid", component.uid);
@@ -160,12 +166,26 @@ bool PackProfile::save_internal()
     const QString path = componentsFilePath();
     // The resolution at every start marks the list changed; writing the same
     // again would only risk the file.
-    if (root == d->savedRoot && QFileInfo::exists(path)) {
+    const bool pending = FS::savePending(path);
+    if (root == d->savedRoot && QFileInfo::exists(path) && !pending) {
         d->dirty = false;
         return true;
     }
     qDebug() << qUtf8Printable(logPrefix()) << "Component list save performed now";
     const QByteArray data = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    // One still on the worker would land after one written here.
+    if (onWorker || pending) {
+        FS::saveFileLater(path, data, this, [this, root, changes = d->changes](bool saved) {
+            if (!saved)
+                return;
+            d->savedRoot = root;
+            if (changes == d->changes) {
+                d->dirty = false;
+                d->saveTimer.stop();
+            }
+        });
+        return false;  // not on the disk yet
+    }
     if (const auto saved = FS::saveFile(path, data); !saved) {
         qCCritical(instanceProfileLogC).noquote() << saved.error();
         return false;

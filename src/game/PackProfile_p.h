@@ -21,6 +21,8 @@ struct PackProfileData {
     QList<ComponentPtr> components;
     QMap<QString, ComponentPtr> uidIndex;
     bool dirty = false;
+    // Counts the changes, so a save written on a worker knows whether it saved the latest.
+    quint64 changes = 0;
     // What the file held when read or last written; a save of the same is skipped.
     QJsonObject savedRoot;
     QTimer saveTimer;

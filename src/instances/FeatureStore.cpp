@@ -1,5 +1,6 @@
 #include "instances/FeatureStore.h"
 
+#include "core/AnsweredPromise.h"
 #include "core/AtomicSave.h"
 #include "core/FileParseCache.h"
 #include "core/FileSystem.h"
@@ -15,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QFutureWatcher>
 #include <QMutex>
 #include <QPromise>
 #include <QThreadPool>
@@ -202,18 +202,7 @@ bool changeStore(const QString& instanceRoot, const QString& what, const std::fu
 void changeStoreLater(const QString& instanceRoot, const QString& what, std::function<void(QJsonObject&)> change,
                       QObject* context, std::function<void(bool)> done, UnreadableStore rule)
 {
-    auto promise = std::make_shared<QPromise<bool>>();
-    promise->start();
-    if (context && done) {
-        // The watcher goes with its context, and with it the answer.
-        auto* watcher = new QFutureWatcher<bool>(context);
-        QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)] {
-            watcher->deleteLater();
-            const QFuture<bool> future = watcher->future();
-            done(future.resultCount() > 0 && future.result());
-        });
-        watcher->setFuture(promise->future());
-    }
+    auto promise = answeredPromise(context, std::move(done));
     LaterChanges& changes = laterChanges();
     {
         QMutexLocker locker(&changes.lock);

@@ -108,6 +108,11 @@ public:
     void renameGroup(const QString& oldName, const QString& newName);
     bool isGroupCollapsed(const QString& name) const;
     void saveGroupList();
+    // saveGroupList written on the worker pool; done(saved) on context's
+    // thread once the group file is on the disk or the save failed.
+    void saveGroupListLater(QObject* context = nullptr, std::function<void(bool)> done = {});
+    // done(saved) once every group file save asked so far has ended.
+    void whenGroupListSaved(QObject* context, std::function<void(bool)> done) const;
     void loadGroupList();
     void increaseGroupCount(const QString& name);
     void decreaseGroupCount(const QString& name);
@@ -171,6 +176,7 @@ private:
     static QStringList canonicalRoots(const QStringList& paths, bool skipEmpty);
     void emitGroupChanged(BaseInstance* instance);
     void dropGroupEntry(const QString& id);
+    void writeGroupList(bool onWorker, QObject* context, std::function<void(bool)> done);
     void removeShortcuts(const QString& id, const QList<ShortcutEntry>& shortcuts);
     // Files recorded as shortcuts that may be removed with the instance.
     static bool isRemovableShortcut(const ShortcutEntry& entry);

@@ -5,6 +5,7 @@
 #include "core/FileSystem.h"
 #include "core/Json.h"
 #include "core/KeptFiles.h"
+#include "core/LaterSaves.h"
 #include "core/StaleTempFiles.h"
 
 #include <QDateTime>
@@ -155,9 +156,26 @@ void InstanceList::decreaseGroupCount(const QString& name)
 
 void InstanceList::saveGroupList()
 {
+    writeGroupList(false, nullptr, {});
+}
+
+void InstanceList::saveGroupListLater(QObject* context, std::function<void(bool)> done)
+{
+    writeGroupList(true, context, std::move(done));
+}
+
+void InstanceList::whenGroupListSaved(QObject* context, std::function<void(bool)> done) const
+{
+    FS::whenSaved(m_groupFilePath, context, std::move(done));
+}
+
+void InstanceList::writeGroupList(bool onWorker, QObject* context, std::function<void(bool)> done)
+{
     qDebug() << "Will save group list now.";
     if (!m_instancesProbed) {
         qDebug() << "Group saving prevented because we don't know the full list of instances yet.";
+        if (done)
+            FS::whenSaved(m_groupFilePath, context, std::move(done));
         return;
     }
     QMap<QString, QStringList> members;
@@ -174,11 +192,23 @@ void InstanceList::saveGroupList()
     if (m_collapsedGroups.contains(QString()))
         top.insert("ungrouped", QJsonObject{ { "hidden", true } });
 
-    const auto written = FS::write(m_groupFilePath, QJsonDocument(top).toJson(QJsonDocument::Indented));
-    if (!written)
-        qCritical().noquote() << "Failed to write instance group file :" << written.error();
-    else
-        qDebug() << "Group list saved.";
+    const QByteArray data = QJsonDocument(top).toJson(QJsonDocument::Indented);
+    const auto write = [path = m_groupFilePath, data] {
+        const auto written = FS::write(path, data);
+        if (!written)
+            qCritical().noquote() << "Failed to write instance group file :" << written.error();
+        else
+            qDebug() << "Group list saved.";
+        return bool(written);
+    };
+    // One still on the worker would land after one written here.
+    if (onWorker || FS::savePending(m_groupFilePath)) {
+        FS::saveLater(m_groupFilePath, write, data, context, std::move(done));
+        return;
+    }
+    const bool saved = write();
+    if (done)
+        FS::whenSaved(m_groupFilePath, context, [done = std::move(done), saved](bool) { done(saved); });
 }
 
 void InstanceList::loadGroupList()
@@ -190,7 +220,7 @@ void InstanceList::loadGroupList()
 
     QString path = m_groupFilePath;
     bool migrating = false;
-    if (!QFileInfo::exists(path)) {
+    if (!QFileInfo::exists(path) && !FS::savePending(path)) {
         path = FS::combinePath(m_instanceRoots.value(0), "instgroups.json");
         if (!QFileInfo::exists(path)) {
             // Nothing to read is a known state: without this, every later
@@ -204,7 +234,9 @@ void InstanceList::loadGroupList()
     }
 
     FS::removeStaleTempFiles(path);
-    const auto bytes = FS::read(path);
+    // A save still on the worker holds what the file is about to be.
+    const auto pending = FS::pendingContent(path);
+    const auto bytes = pending ? std::expected<QByteArray, QString>(*pending) : FS::read(path);
     if (!bytes) {
         qCritical().noquote() << "Failed to read instance group file :" << bytes.error();
         if (!migrating)

@@ -136,6 +136,7 @@ InstanceList::CommitResult InstanceList::tryCommitStagedInstance(const QString& 
     emit instancesChanged();
     emit instanceSelectRequest(id);
     resumeWatching();
-    saveGroupList();
+    // The sync of the group file would hold the window (see whenGroupListSaved).
+    saveGroupListLater();
     return CommitResult::Committed;
 }

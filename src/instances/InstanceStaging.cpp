@@ -89,7 +89,11 @@ void InstanceStaging::childSucceeded()
         m_parent->tryCommitStagedInstance(m_stagingPath, *m_child, m_child->group(), *m_child, m_filesInPlace, &m_instanceId);
     if (result == InstanceList::CommitResult::Committed) {
         m_backoffTimer.stop();
-        emitSucceeded();
+        // Done once the instance's group is on the disk too.
+        m_parent->whenGroupListSaved(this, [this](bool) {
+            if (isRunning())
+                emitSucceeded();
+        });
         return;
     }
     if (result == InstanceList::CommitResult::Refused) {

@@ -1,6 +1,8 @@
 #include "instances/InstanceTask.h"
 
 #include "core/FileSystem.h"
+#include "core/LaterSaves.h"
+#include "core/settings/INISettingsObject.h"
 #include "core/settings/SettingsObject.h"
 #include "tasks/SequentialTask.h"
 #include "instances/BaseInstance.h"
@@ -136,13 +138,59 @@ void InstanceTask::offerNewVersionName(QWidget* parent, BaseInstance* existing, 
                 self->emitAborted();
                 return;
             }
-            if (choice == RenameChoice::Change) {
-                updated->setName(newName);
-                if (copy)
-                    copy->setName(newName);
+            if (choice != RenameChoice::Change) {
+                then();
+                return;
             }
-            then();
+            self->changeSettingsOffThread(
+                { updated.data(), copy.data() },
+                [&] {
+                    updated->setName(newName);
+                    if (copy)
+                        copy->setName(newName);
+                },
+                then);
         });
+}
+
+namespace {
+
+void whenAllSaved(QObject* context, QStringList paths, std::function<void()> then)
+{
+    if (paths.isEmpty()) {
+        then();
+        return;
+    }
+    const QString path = paths.takeFirst();
+    FS::whenSaved(path, context, [context, paths = std::move(paths), then = std::move(then)](bool) mutable {
+        whenAllSaved(context, std::move(paths), std::move(then));
+    });
+}
+
+}  // namespace
+
+void InstanceTask::changeSettingsOffThread(const QList<BaseInstance*>& instances, const std::function<void()>& change,
+                                           std::function<void()> then)
+{
+    QList<INISettingsObject*> files;
+    for (BaseInstance* instance : instances) {
+        auto* settings = instance ? qobject_cast<INISettingsObject*>(instance->settings().get()) : nullptr;
+        if (settings && !files.contains(settings))
+            files << settings;
+    }
+    for (INISettingsObject* settings : std::as_const(files))
+        settings->setSavesOnWorker(true);
+    change();
+    QStringList paths;
+    for (INISettingsObject* settings : std::as_const(files)) {
+        settings->setSavesOnWorker(false);
+        paths << settings->filePath();
+    }
+    QPointer<InstanceTask> self(this);
+    whenAllSaved(this, paths, [self, then = std::move(then)] {
+        if (self && self->isRunning())
+            then();
+    });
 }
 
 void InstanceTask::downloadGameFiles(BaseInstance* instance)

@@ -77,6 +77,12 @@ public:
     // succeeds, while the instance still lives in the staging folder.
     void downloadGameFiles(BaseInstance* instance);
 
+    // Runs `change`, whose writes of the instances' settings go to the worker
+    // pool instead of this thread, then `then` once they are on the disk (a
+    // failed one is logged and tried again by the settings), while the task runs.
+    void changeSettingsOffThread(const QList<BaseInstance*>& instances, const std::function<void()>& change,
+                                 std::function<void()> then);
+
 public slots:
     bool abort() override;
 

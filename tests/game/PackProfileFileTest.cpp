@@ -3,6 +3,10 @@
 #include "game/Component.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
+#include "core/LaterSaves.h"
+#include "support/FullDisk.h"
+#include "support/HeldWorkers.h"
+#include "support/LaterSaveHook.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,7 +14,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <optional>
 #include <unistd.h>
 
 using namespace game_fixtures;
@@ -201,6 +207,68 @@ private slots:
         QCOMPARE(TestFiles::read(folder + "/vrk-pack.json"), before);
         QVERIFY(list()->isDirty());
         list()->saveNow();
+        QVERIFY(!list()->isDirty());
+    }
+
+    // The list saved on a worker: the asker learns it once the file is on the
+    // disk, and a full disk keeps the old file, the list still to save.
+    void saveOnAWorker_data()
+    {
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("lands") << false;
+        QTest::newRow("disk full") << true;
+    }
+    void saveOnAWorker()
+    {
+        QFETCH(bool, diskFull);
+        TestFiles::write(folder + "/vrk-pack.json", componentFile({ component("a.b") }));
+        QVERIFY(list()->load());
+        const QByteArray before = TestFiles::read(folder + "/vrk-pack.json");
+        LaterSaveHook savers;
+        QVERIFY(list()->getComponentAt(0)->setEnabled(false));
+        std::optional<FullDisk> full;
+        if (diskFull) {
+            full.emplace();
+            QVERIFY(full->active());
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^The disk is full"));
+        }
+        std::optional<bool> answer;
+        list()->saveNowLater(this, [&answer](bool saved) { answer = saved; });
+        QTRY_VERIFY(answer.has_value());
+        full.reset();
+        QCOMPARE(savers.paths(), QStringList{ folder + "/vrk-pack.json" });
+        QVERIFY(!savers.ranHere());
+        QCOMPARE(*answer, !diskFull);
+        QCOMPARE(list()->isDirty(), diskFull);
+        if (diskFull) {
+            QCOMPARE(TestFiles::read(folder + "/vrk-pack.json"), before);
+        } else {
+            const QJsonArray components = written().value("components").toArray();
+            QCOMPARE(components.size(), 1);
+            QCOMPARE(components[0].toObject().value("disabled"), QJsonValue(true));
+        }
+    }
+
+    // A save on this thread while one waits for a worker goes after it, and
+    // an edit made meanwhile keeps the list to save.
+    void laterSaveKeepsTheOrder()
+    {
+        TestFiles::write(folder + "/vrk-pack.json", componentFile({ component("a.b") }));
+        QVERIFY(list()->load());
+        std::optional<bool> answer;
+        {
+            HeldWorkers held;
+            QVERIFY(list()->getComponentAt(0)->setEnabled(false));
+            list()->saveNowLater(this, [&answer](bool saved) { answer = saved; });
+            QVERIFY(list()->getComponentAt(0)->setEnabled(true));
+            QVERIFY(!list()->save_internal());
+        }
+        QTRY_VERIFY(answer.has_value());
+        QVERIFY(*answer);
+        std::optional<bool> settled;
+        FS::whenSaved(folder + "/vrk-pack.json", this, [&settled](bool saved) { settled = saved; });
+        QTRY_VERIFY(settled.has_value());
+        QVERIFY(!written().value("components").toArray()[0].toObject().contains("disabled"));
         QVERIFY(!list()->isDirty());
     }
 };

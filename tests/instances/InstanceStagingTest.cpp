@@ -4,12 +4,16 @@
 #include "instances/InstanceTask.h"
 #include "instances/ListedInstance.h"
 #include "support/HeldWorkers.h"
+#include "support/LaterSaveHook.h"
 #include "support/TestStagingPolicy.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 using namespace fixtures;
 
@@ -161,6 +165,45 @@ private slots:
         QCOMPARE(list->groupCountForTests("Modded"), 1);
         QVERIFY(QDir(path("a/.tmp")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
         QVERIFY(readFile(path("instgroups.json")).contains("Modded"));
+    }
+
+    // The group file is written by a worker after the commit, and the task
+    // ends only once it is on the disk; a read of the groups meanwhile finds
+    // the new instance's group.
+    void groupFileSavedOnAWorkerBeforeTheEnd()
+    {
+        auto list = makeList({ path("a") });
+        LaterSaveHook savers;
+        std::unique_ptr<Task> staging(list->wrapInstanceTask(newTask("Pack", "Modded")));
+        QSignalSpy finished(staging.get(), &Task::finished);
+        {
+            HeldWorkers held;
+            staging->start();
+            QCoreApplication::processEvents();
+            QVERIFY(list->getInstanceById("Pack"));
+            QVERIFY(staging->isRunning());
+            QVERIFY(!QFileInfo::exists(path("instgroups.json")));
+            list->loadGroupList();
+            QCOMPARE(list->getInstanceGroup("Pack"), QString("Modded"));
+        }
+        QVERIFY(finished.wait(20000) || finished.count() == 1);
+        QVERIFY2(staging->wasSuccessful(), qPrintable(staging->failReason()));
+        QVERIFY(readFile(path("instgroups.json")).contains("Modded"));
+        QCOMPARE(savers.paths(), QStringList{ path("instgroups.json") });
+        QVERIFY(!savers.ranHere());
+    }
+
+    // A group file that cannot be written is said to the asker, not taken as saved.
+    void failedGroupSaveIsSaid()
+    {
+        auto list = makeList({ path("a") });
+        writeFile(path("file"), "x");
+        list->setGroupFilePathForTests(path("file/instgroups.json"));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Failed to write instance group file"));
+        std::optional<bool> answer;
+        list->saveGroupListLater(this, [&answer](bool saved) { answer = saved; });
+        QTRY_VERIFY(answer.has_value());
+        QVERIFY(!*answer);
     }
 
     void namesAreFreeInEveryRoot()

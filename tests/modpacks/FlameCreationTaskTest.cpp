@@ -2,6 +2,7 @@
 #include "support/HeldWorkers.h"
 #include "support/WorldFixtures.h"
 
+#include "support/LaterSaveHook.h"
 #include "core/settings/INISettingsObject.h"
 #include "game/steps/LaunchStepServices.h"
 #include "core/FileSystem.h"
@@ -412,6 +413,32 @@ private slots:
         for (const auto& request : m_env->cdn.requests())
             fetched << QString::fromUtf8(request.path);
         QCOMPARE(fetched, QStringList{ "/cf/33" });
+    }
+
+    // The install and the update save the instance's settings, its component
+    // list and the group file on workers, never on the thread that runs the
+    // task; the files are there when the task ends.
+    void savesLeaveTheTaskThread()
+    {
+        const CfFile a{ 1, 11, jar(scratch(), "a"), "a.jar" };
+        serve({ a });
+        LaterSaveHook savers;
+        const auto install = m_env->import(QUrl::fromLocalFile(pack("Pack", "1.0", { a })), "Pack");
+        QVERIFY2(install.succeeded, qPrintable(install.reason));
+        m_env->list->loadList();
+        const QString instance = onlyInstance();
+        const auto update = m_env->import(QUrl::fromLocalFile(pack("Pack", "2.0", { a })), "Pack");
+        QVERIFY2(update.succeeded, qPrintable(update.reason));
+        QSet<QString> saved;
+        for (const QString& path : savers.paths()) {
+            const QString name = QFileInfo(path).fileName();
+            saved << (name == "instance.cfg" && path.contains("/.tmp/") ? "staged " + name : name);
+        }
+        // The installed instance's own file is saved during the update.
+        QCOMPARE(saved, (QSet<QString>{ "staged instance.cfg", "instance.cfg", "vrk-pack.json", "instgroups.json" }));
+        QVERIFY(!savers.ranHere());
+        QCOMPARE(setting(instance, "ExportVersion"), QStringLiteral("2.0"));
+        QVERIFY(TestFiles::read(instance + "/vrk-pack.json").contains("1.21.11"));
     }
 
     // The suggested name is the pack's own name with its new version, not the

@@ -2,6 +2,7 @@
 
 #include "core/DataFile.h"
 #include "core/KeptFiles.h"
+#include "core/LaterSaves.h"
 #include "core/StaleLocks.h"
 #include "core/StaleTempFiles.h"
 
@@ -129,12 +130,21 @@ bool INISettingsObject::restrictFile() const
 bool INISettingsObject::save()
 {
     qDebug() << "Saving INI settings to" << m_filePath;
-    QString failure;
     if (m_ownerOnly && !restrictFile())
-        failure = QStringLiteral("the file could not be made private");
-    else if (!m_ini.saveFile(m_filePath))
-        failure = QStringLiteral("the file could not be written");
-    if (failure.isEmpty()) {
+        return saveEnded(false, QStringLiteral("the file could not be made private"));
+    // A save still on the worker would land after one made here.
+    if (m_savesOnWorker || FS::savePending(m_filePath)) {
+        FS::saveLater(
+            m_filePath, [ini = m_ini, path = m_filePath]() mutable { return ini.saveFile(path); }, this,
+            [this](bool saved) { saveEnded(saved, QStringLiteral("the file could not be written")); });
+        return false;  // not on the disk yet
+    }
+    return saveEnded(m_ini.saveFile(m_filePath), QStringLiteral("the file could not be written"));
+}
+
+bool INISettingsObject::saveEnded(bool saved, const QString& failure)
+{
+    if (saved) {
         if (m_saveRetry)
             m_saveRetry->stop();
         return true;
@@ -148,6 +158,16 @@ bool INISettingsObject::save()
     }
     m_saveRetry->start(m_saveRetryMs);
     return false;
+}
+
+void INISettingsObject::setSavesOnWorker(bool onWorker)
+{
+    m_savesOnWorker = onWorker;
+}
+
+void INISettingsObject::whenSaved(QObject* context, std::function<void(bool)> done) const
+{
+    FS::whenSaved(m_filePath, context, std::move(done));
 }
 
 bool INISettingsObject::isSaveRetryPending() const

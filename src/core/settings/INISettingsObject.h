@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QTimer;
 
 // Settings registry kept in one INI file: loaded once at construction, then the
@@ -44,6 +46,16 @@ public:
     void setSaveRetryIntervalForTests(int ms) { m_saveRetryMs = ms; }
     bool isSaveRetryPending() const;
 
+    // Saves from now on write a copy of the store on the worker pool (in the
+    // order made, see FS::saveLater) instead of on the calling thread, for the
+    // tasks whose thread must not wait for the disk. A failed one is tried
+    // again as above. Turned off, saves go back to the calling thread once
+    // the ones on the worker have ended.
+    void setSavesOnWorker(bool onWorker);
+    // done(saved) on context's thread once every save asked so far is on the
+    // disk (saved), or the latest one failed.
+    void whenSaved(QObject* context, std::function<void(bool)> done) const;
+
 protected slots:
     void changeSetting(const Setting& setting, QVariant value) override;
     void resetSetting(const Setting& setting) override;
@@ -56,6 +68,7 @@ private:
     // Loads the file; one that cannot be read whole is kept and told about.
     bool loadFromFile();
     bool save();
+    bool saveEnded(bool saved, const QString& failure);
     bool restrictFile() const;
 
     void retrySave();
@@ -63,6 +76,7 @@ private:
     IniFileMap m_ini;
     QString m_filePath;
     bool m_ownerOnly = false;
+    bool m_savesOnWorker = false;
     int m_saveRetryMs = 5000;
     QTimer* m_saveRetry = nullptr;
 };

@@ -267,11 +267,33 @@ void FlameCreationTask::buildComponents()
         return;
     }
     const QString configPath = FS::combinePath(stagingPath(), QStringLiteral("instance.cfg"));
-    if (m_existingInstance) {
-        // An update keeps the instance's own settings; only the pack keys change.
-        QFile::remove(configPath);
-        QFile::copy(FS::combinePath((*m_existingInstance)->instanceRoot(), QStringLiteral("instance.cfg")), configPath);
+    if (!m_existingInstance) {
+        makeInstance();
+        return;
     }
+    // An update keeps the instance's own settings; only the pack keys change.
+    // The copy syncs the file: a worker makes it, in the staging folder an abort removes.
+    setAbortable(false);
+    runOnWorker(
+        this,
+        [configPath, installed = FS::combinePath((*m_existingInstance)->instanceRoot(), QStringLiteral("instance.cfg"))] {
+            QFile::remove(configPath);
+            QFile::copy(installed, configPath);
+            return true;
+        },
+        [this](bool) {
+            setAbortable(true);
+            if (m_existingInstance && !*m_existingInstance) {
+                failInstanceGone();
+                return;
+            }
+            makeInstance();
+        });
+}
+
+void FlameCreationTask::makeInstance()
+{
+    const QString configPath = FS::combinePath(stagingPath(), QStringLiteral("instance.cfg"));
     auto settings = std::make_shared<INISettingsObject>(configPath);
     // Each change below would save (and sync) the whole file on this thread;
     // it is written once when the instance is built.
@@ -405,9 +427,22 @@ void FlameCreationTask::finishBuild(const QString& loaderVersion)
     applyExportVersion(m_createdInstance.get());
     if (!m_existingInstance)
         m_createdInstance->setName(name());
-    m_createdInstance->settings()->resumeSave();
-    m_createdInstance->saveNow();
+    // Both files sync; the GUI thread never waits for that. The files are on
+    // the disk before the next step, and in the staging folder an abort removes.
+    setAbortable(false);
+    changeSettingsOffThread({ m_createdInstance.get() }, [this] { m_createdInstance->settings()->resumeSave(); },
+                            [this] {
+                                m_createdInstance->getPackProfile()->saveNowLater(this, [this](bool) {
+                                    if (!isRunning())
+                                        return;
+                                    setAbortable(true);
+                                    resolveFiles();
+                                });
+                            });
+}
 
+void FlameCreationTask::resolveFiles()
+{
     m_resolver = std::make_shared<Flame::FileResolvingTask>(m_manifest);
     connect(m_resolver.get(), &Task::succeeded, this, &FlameCreationTask::idResolverSucceeded);
     connect(m_resolver.get(), &Task::failed, this, [this](const QString& reason) {
@@ -652,10 +687,19 @@ void FlameCreationTask::finishInstall()
     const QString newName = m_manifest.name.isEmpty() || m_manifest.version.isEmpty()
                                 ? name()
                                 : m_manifest.name + QLatin1Char(' ') + m_manifest.version;
-    offerNewVersionName(m_parent, existing, m_createdInstance.get(), newName, [this, existing] {
-        applyManagedPackInfo(existing);
-        applyExportVersion(existing);
-        replaceOldFiles();
+    QPointer<BaseInstance> target(existing);
+    offerNewVersionName(m_parent, existing, m_createdInstance.get(), newName, [this, target] {
+        if (!target) {
+            failInstanceGone();
+            return;
+        }
+        changeSettingsOffThread(
+            { target.data() },
+            [this, target] {
+                applyManagedPackInfo(target);
+                applyExportVersion(target);
+            },
+            [this] { replaceOldFiles(); });
     });
 }
 

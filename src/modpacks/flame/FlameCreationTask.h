@@ -58,7 +58,11 @@ private:
     void buildInstance();
     void confirmPlacedFiles();
     void buildComponents();
+    // The staged instance on its settings file, then its components.
+    void makeInstance();
+    // Saves the staged instance's files on a worker, then resolveFiles.
     void finishBuild(const QString& loaderVersion);
+    void resolveFiles();
     // The loader version to install, given to `done`; fails the task and
     // gives nothing when none can be found.
     void getVersionForLoader(const QString& uid, const QString& loaderType, const QString& version,

@@ -1,6 +1,8 @@
 #include "core/settings/INISettingsObject.h"
 
 #include "SettingSpy.h"
+#include "support/HeldWorkers.h"
+#include "support/LaterSaveHook.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -400,6 +405,69 @@ private slots:
         else
             settings.reset();
         QCOMPARE(valueIn(path, "Token"), QVariant("kept"));
+    }
+
+    // Saves on the worker pool: the file lands written by a worker, and the
+    // asker learns it only then; one that fails says so and is tried again.
+    void workerSaveLandsOrIsTriedAgain_data()
+    {
+        QTest::addColumn<bool>("lands");
+        QTest::newRow("lands") << true;
+        QTest::newRow("fails") << false;
+    }
+    void workerSaveLandsOrIsTriedAgain()
+    {
+        QFETCH(bool, lands);
+        const QString path = freshPath();
+        if (!lands)
+            QVERIFY(QDir().mkdir(path));
+        LaterSaveHook savers;
+        INISettingsObject settings(path);
+        settings.setSaveRetryIntervalForTests(3600 * 1000);
+        settings.setSavesOnWorker(true);
+        auto token = settings.registerSetting("Token", "");
+        if (!lands) {
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Could not save the INI file .* \\(a folder has its name\\)$"));
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Could not save the settings to .*trying again"));
+        }
+        token->set("kept");
+        std::optional<bool> answer;
+        settings.whenSaved(this, [&answer](bool saved) { answer = saved; });
+        QTRY_VERIFY(answer.has_value());
+        QCOMPARE(*answer, lands);
+        QCOMPARE(savers.paths(), QStringList{ path });
+        QVERIFY(!savers.ranHere());
+        if (lands) {
+            QCOMPARE(valueIn(path, "Token"), QVariant("kept"));
+            QVERIFY(!settings.isSaveRetryPending());
+        } else {
+            QTRY_VERIFY(settings.isSaveRetryPending());
+            QCOMPARE(token->get(), QVariant("kept"));
+        }
+    }
+
+    // A save made on the calling thread while one is still on the worker
+    // waits its turn: the older content never lands over the newer.
+    void callingThreadSaveWaitsForTheWorker()
+    {
+        const QString path = freshPath();
+        INISettingsObject settings(path);
+        auto token = settings.registerSetting("Token", "");
+        {
+            HeldWorkers held;
+            settings.setSavesOnWorker(true);
+            token->set("older");
+            settings.setSavesOnWorker(false);
+            token->set("newer");
+            QVERIFY(!QFile::exists(path));
+        }
+        std::optional<bool> answer;
+        settings.whenSaved(this, [&answer](bool saved) { answer = saved; });
+        QTRY_VERIFY(answer.has_value());
+        QVERIFY(*answer);
+        QCOMPARE(valueIn(path, "Token"), QVariant("newer"));
+        token->set("latest");
+        QCOMPARE(valueIn(path, "Token"), QVariant("latest"));
     }
 
     // An instance file over the global one: reloading the instance must not

@@ -391,7 +391,8 @@ private slots:
         create(one, Outcome::Wait, QString());
         create(two, Outcome::Succeed, QString());
         QTRY_COMPARE_WITH_TIMEOUT(m_list->count(), 1, 20000);
-        QCOMPARE(m_selected.size(), 1);
+        // Selected once its creation has ended, after the group file is saved.
+        QTRY_COMPARE(m_selected.size(), 1);
 
         // The first still runs, its window still open.
         QPointer<ProgressDialog> progress = first.findChild<ProgressDialog*>();
