@@ -50,6 +50,9 @@ ToolDialog* buildPresetComparison(QWidget* parent)
     table->setAccessibleName(tr("Preset comparison"));
     table->setHorizontalHeaderLabels({ tr("Setting"), tr("Balanced"), tr("Competitive"), tr("Extreme") });
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Rows as tall as the theme's items: the header's default height is the
+    // plain style's, shorter than a padded item and its selection.
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // A table's Tab walks its cells round and round; the arrows do that here.
     table->setTabKeyNavigation(false);

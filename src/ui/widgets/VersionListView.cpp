@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 
 VersionListView::VersionListView(QWidget* parent) : QTreeView(parent)
 {
@@ -57,6 +58,20 @@ void VersionListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start,
     m_itemCount -= end - start + 1;
     QTreeView::rowsAboutToBeRemoved(parent, start, end);
     updateEmptyViewPort();
+}
+
+bool VersionListView::event(QEvent* event)
+{
+    const bool handled = QTreeView::event(event);
+    // A tree measures each row once. Rows measured before the view had its
+    // style (filled and scrolled to while its window was still hidden) would
+    // keep heights without the theme's padding, under taller selections.
+    if (event->type() == QEvent::Polish && model()) {
+        doItemsLayout();
+        if (currentIndex().isValid() && verticalScrollBar()->value() > 0)
+            scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
+    }
+    return handled;
 }
 
 void VersionListView::changeEvent(QEvent* event)

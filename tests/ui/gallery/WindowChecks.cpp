@@ -35,6 +35,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <QTest>
+#include <QTableView>
 #include <QTextEdit>
 #include <QThreadPool>
 #include <QTreeView>
@@ -109,6 +110,35 @@ int firstRowNeeds(const QAbstractItemView* view, QModelIndex* first)
     option.widget = view;
     *first = index;
     return view->itemDelegate()->sizeHint(option, index).height();
+}
+
+// What the delegates of a tree's or a table's first row ask, the tallest of
+// the columns the header shows.
+int tallestShownColumn(const QAbstractItemView* view, const QModelIndex& first)
+{
+    const QHeaderView* header = nullptr;
+    if (const auto* tree = qobject_cast<const QTreeView*>(view))
+        header = tree->header();
+    else if (const auto* table = qobject_cast<const QTableView*>(view))
+        header = table->horizontalHeader();
+    if (!header)
+        return 0;
+    int tallest = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        const QModelIndex index = first.sibling(first.row(), column);
+        if (index.isValid() && !header->isSectionHidden(column) && header->sectionSize(column) > 0)
+            tallest = qMax(tallest, view->sizeHintForIndex(index).height());
+    }
+    return tallest;
+}
+
+// The height the view gives a row: a table's is its header's section (its
+// items are drawn inside the grid line).
+int rowHeightOf(const QAbstractItemView* view, const QModelIndex& first, const QRect& row)
+{
+    if (const auto* table = qobject_cast<const QTableView*>(view))
+        return table->rowHeight(first.row());
+    return row.height();
 }
 
 bool isPartOfAnother(const QWidget* widget)
@@ -422,10 +452,12 @@ QStringList layoutProblems(QWidget* window)
             if (pitch > 0 && pitch + 1 < row.height())
                 problems << QStringLiteral("%1 rows are %2 apart, each item %3 tall").arg(describe(view)).arg(pitch).arg(row.height());
         }
-        // A list's rows are its items (a table's are its header's sections,
-        // a tree's the tallest of its columns).
-        if (qobject_cast<const QListView*>(view) && row.height() > 0 && row.height() + 1 < needs)
-            problems << QStringLiteral("%1 rows are %2 tall, their items and selection %3").arg(describe(view)).arg(row.height()).arg(needs);
+        // A list's rows are its items; a tree's and a table's rows are as
+        // tall as the tallest of their shown columns asks.
+        const int rowNeeds = qobject_cast<const QListView*>(view) ? needs : tallestShownColumn(view, first);
+        const int height = rowHeightOf(view, first, row);
+        if (height > 0 && height + 1 < rowNeeds)
+            problems << QStringLiteral("%1 rows are %2 tall, their items and selection %3").arg(describe(view)).arg(height).arg(rowNeeds);
     }
     // A page still fading in, or left faded out, shows an empty frame.
     for (const QWidget* widget : window->findChildren<QWidget*>()) {

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -169,6 +170,41 @@ private slots:
             list->setGeometry(0, 0, 300, 200);
             return list;
         }) << "snapshotRows";
+        // A tree measures its rows once: scrolled to before it had its style,
+        // it keeps rows shorter than its items are drawn.
+        QTest::newRow("tree rows measured before the style") << Plant([](QWidget* window, bool fault) {
+            qApp->setStyleSheet(QStringLiteral("QTreeView::item { padding:6px; border:0; min-height:22px; }"));
+            auto* tree = new QTreeWidget(window);
+            tree->setObjectName(QStringLiteral("loaderVersions"));
+            tree->setHeaderLabels({ QStringLiteral("Version"), QStringLiteral("Released") });
+            tree->setRootIsDecorated(false);
+            tree->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+            for (const char* version : { "0.18.1", "0.17.3", "0.16.14" })
+                tree->addTopLevelItem(new QTreeWidgetItem({ QString::fromLatin1(version), QStringLiteral("20 Nov 2025") }));
+            if (!fault)
+                tree->ensurePolished();
+            tree->scrollToItem(tree->topLevelItem(2));
+            tree->setGeometry(0, 0, 300, 200);
+            return tree;
+        }) << "loaderVersions";
+        // A table's rows are its header's sections: sections shorter than
+        // the items cut their padding.
+        QTest::newRow("table rows shorter than their items") << Plant([](QWidget* window, bool fault) {
+            qApp->setStyleSheet(QStringLiteral("QTableView::item { padding:6px; border:0; min-height:22px; }"));
+            auto* table = new QTableWidget(3, 2, window);
+            table->setObjectName(QStringLiteral("environmentTable"));
+            for (int row = 0; row < 3; ++row) {
+                table->setItem(row, 0, new QTableWidgetItem(QStringLiteral("NAME_%1").arg(row)));
+                table->setItem(row, 1, new QTableWidgetItem(QStringLiteral("value")));
+            }
+            table->ensurePolished();
+            if (fault)
+                table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height());
+            else
+                table->resizeRowsToContents();
+            table->setGeometry(0, 0, 300, 200);
+            return table;
+        }) << "environmentTable";
         // A page left faded out (or caught fading in) is an empty frame.
         QTest::newRow("page faded out") << Plant([](QWidget* window, bool fault) {
             auto* stack = new QStackedWidget(window);

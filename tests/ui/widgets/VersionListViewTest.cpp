@@ -90,6 +90,36 @@ private slots:
         QCOMPARE(view.accessibleDescription(), QString("No versions are currently available for Minecraft 1.21.11"));
     }
 
+    // A list filled and scrolled to before its window showed (as the version
+    // choosers preselect) lays its rows out as tall as the themed items.
+    void rowsMeasuredBeforeTheStyleFollowIt()
+    {
+        const QString before = qApp->styleSheet();
+        qApp->setStyleSheet(QStringLiteral("QTreeView::item { padding:6px; border:0; min-height:22px; }"));
+        QStandardItemModel model(0, 2);
+        for (int i = 0; i < 40; ++i)
+            model.appendRow({ new QStandardItem(QStringLiteral("0.%1.1").arg(i)), new QStandardItem(QStringLiteral("release")) });
+        QWidget window;
+        auto* view = new VersionListView(&window);
+        view->setRootIsDecorated(false);
+        view->setModel(&model);
+        view->resize(400, 300);
+        window.resize(400, 300);
+        view->setCurrentIndex(model.index(20, 0));
+        view->scrollTo(model.index(20, 0), QAbstractItemView::PositionAtCenter);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const int needs = view->sizeHintForRow(1);
+        const QRect first = view->visualRect(model.index(0, 0));
+        const QRect second = view->visualRect(model.index(1, 0));
+        const QRect current = view->visualRect(model.index(20, 0));
+        qApp->setStyleSheet(before);
+        QVERIFY2(second.height() >= needs, qPrintable(QStringLiteral("row %1 tall, item %2").arg(second.height()).arg(needs)));
+        QCOMPARE(second.top() - first.top(), first.height());
+        // The preselected row is still in view.
+        QVERIFY(view->viewport()->rect().contains(current));
+    }
+
     void scrollsByPixel()
     {
         VersionListView view;
