@@ -11,6 +11,8 @@ namespace Net {
 // server promises it did not act on it), or a connection closed first (a
 // fetch only: the server may have acted on an upload).
 bool neverReachedServer(const QNetworkReply& reply, QNetworkReply::NetworkError error, bool upload);
+// Times one try goes again at once after it was turned away so.
+inline constexpr int mostResendsPerTry = 3;
 
 // The progress text of a transfer: bytes so far of the total, the speed
 // since `since` and the time left.

@@ -217,9 +217,11 @@ void Request::releaseReply()
     QNetworkReply* old = reply;
     reply = nullptr;
     m_silenceTimer.stop();
-    old->disconnect(this);
-    if (old->isRunning())
+    // A finished reply sends nothing more; its connections go when it does.
+    if (old->isRunning()) {
+        old->disconnect(this);
         old->abort();
+    }
     old->deleteLater();
 }
 
@@ -413,8 +415,6 @@ QNetworkReply* Request::createReply(QNetworkRequest& request)
 
 namespace {
 
-// Times one try is sent again at once after the server turned it away unsent.
-constexpr int kMostResends = 3;
 // Above this size a body is not taken over HTTP/2 (see refetchLargeBodyOverHttp1).
 constexpr qint64 kLargestHttp2Body = 16 * 1024 * 1024;
 // What a sink may hold unwritten before the reply is no longer read.
@@ -528,7 +528,7 @@ void Request::downloadError(QNetworkReply::NetworkError error)
     }
 
     // Only when nothing of an answer came.
-    if (reply && m_bodyBytes == 0 && m_resends < kMostResends && neverReachedServer(*reply, error, isUpload())) {
+    if (reply && m_bodyBytes == 0 && m_resends < mostResendsPerTry && neverReachedServer(*reply, error, isUpload())) {
         qCWarning(m_logCategory) << uidText() << "Sending again, turned away before any answer:" << loggedUrl()
                                  << redactText(reply->errorString());
         m_resendPending = true;
