@@ -1,6 +1,5 @@
 #include "net/Request.h"
 
-#include "core/Durations.h"
 #include "core/StringUtils.h"
 #include "net/ApiHeaderProxy.h"
 #include "net/ByteArraySink.h"
@@ -9,6 +8,7 @@
 #include "net/MetaCacheSink.h"
 #include "net/NetLogging.h"
 #include "net/Redaction.h"
+#include "net/ReplyOutcome.h"
 #include "net/TcpSockets.h"
 
 #include <QDateTime>
@@ -217,9 +217,11 @@ void Request::releaseReply()
     QNetworkReply* old = reply;
     reply = nullptr;
     m_silenceTimer.stop();
-    old->disconnect(this);
-    if (old->isRunning())
+    // A finished reply sends nothing more; its connections go when it does.
+    if (old->isRunning()) {
+        old->disconnect(this);
         old->abort();
+    }
     old->deleteLater();
 }
 
@@ -256,6 +258,9 @@ void Request::executeTask()
 
     m_checkFailed = false;
     m_bodyRefused->store(BodyRefusal::None);
+    m_resendPending = false;
+    if (!m_resending)
+        m_resends = 0;
     QNetworkRequest request(m_url);
     // Redirects are followed here, not by Qt: they are counted, checked for a
     // scheme downgrade and stripped of credentials when they change host.
@@ -492,27 +497,8 @@ void Request::onProgress(qint64 bytesReceived, qint64 bytesTotal)
     if (now - lastDetailsTime < std::chrono::milliseconds(250) && !(last && shown))
         return;
     lastDetailsTime = now;
-    const QString first = tr("%1 / %2").arg(humanReadableFileSize(bytesReceived, false, 1),
-                                             humanReadableFileSize(bytesTotal, false, 1));
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastProgressTime)
-            .count();
-    QString second;
-    if (elapsed <= 999999) {
-        second = tr("0 B/s");
-    } else {
-        const qint64 ms = elapsed / 1000000;
-        const double speed = double(bytesReceived - lastProgressBytes) / double(ms) * 1000.0;
-        QString left;
-        if (bytesTotal <= 0)
-            left = tr("unknown");
-        else if (speed <= 0)
-            left = tr("unknown");
-        else
-            left = humanReadableDuration(double(bytesTotal - bytesReceived) / speed, 0);
-        second = tr("%1 /s (%2)").arg(humanReadableFileSize(speed, false, 1), left);
-    }
-    setDetails(first + QLatin1Char('\n') + second);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastProgressTime).count();
+    setDetails(transferDetails(bytesReceived, bytesTotal, elapsed, lastProgressBytes));
 }
 
 void Request::downloadError(QNetworkReply::NetworkError error)
@@ -538,6 +524,14 @@ void Request::downloadError(QNetworkReply::NetworkError error)
         if (const auto asked = retryAfterSeconds(*reply); asked && *asked > 0)
             wait = *asked;
         applyRateLimit(wait);
+        return;
+    }
+
+    // Only when nothing of an answer came.
+    if (reply && m_bodyBytes == 0 && m_resends < mostResendsPerTry && neverReachedServer(*reply, error, isUpload())) {
+        qCWarning(m_logCategory) << uidText() << "Sending again, turned away before any answer:" << loggedUrl()
+                                 << redactText(reply->errorString());
+        m_resendPending = true;
         return;
     }
 
@@ -663,6 +657,16 @@ void Request::downloadFinished()
     m_silenceTimer.stop();
     if (retryTimer && retryTimer->isActive())
         return;
+    if (m_resendPending && state == State::Running) {
+        // On a new stream, and a new connection when the old one is going.
+        ++m_resends;
+        sink->abort();
+        releaseReply();
+        m_resending = true;
+        executeTask();
+        m_resending = false;
+        return;
+    }
     switch (handleRedirect()) {
     case RedirectResult::Followed:
         qCDebug(m_logCategory) << uidText() << "Request redirected:" << loggedUrl();

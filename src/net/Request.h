@@ -171,6 +171,12 @@ private:
     std::chrono::steady_clock::time_point m_lastActivity;
     // Set once a large body came over HTTP/2: fetched again over HTTP/1.1.
     bool m_http1Only = false;
+    // Times this try was sent again because the server turned it away before
+    // taking it (HTTP/2 GOAWAY past its stream, REFUSED_STREAM, a connection
+    // closed before any answer): none of that is a failed try of the job.
+    int m_resends = 0;
+    bool m_resendPending = false;
+    bool m_resending = false;
     qint64 m_bodyBytes = 0;
     // Waiting for the sink to catch up before reading on, or to finish writing.
     bool m_waitingForSink = false;

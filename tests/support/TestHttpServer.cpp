@@ -311,6 +311,12 @@ void TestHttpServer::answer(Connection* c, const Request& request)
         c->busy = true;  // keep the connection, answer nothing
         return;
     }
+    if (response.closeUnanswered) {
+        c->busy = true;
+        // Later: the socket's end drops this connection at once.
+        QMetaObject::invokeMethod(c->socket, &QTcpSocket::disconnectFromHost, Qt::QueuedConnection);
+        return;
+    }
     const bool etagHit = !response.etag.isEmpty() && request.header("If-None-Match") == response.etag;
     const bool dateHit = !response.lastModified.isEmpty() && request.header("If-Modified-Since") == response.lastModified;
     if (etagHit || dateHit) {

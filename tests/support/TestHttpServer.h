@@ -69,6 +69,8 @@ public:
         // Read the request and never answer it; the connection stays open
         // until the client gives up or the server is destroyed.
         bool stall = false;
+        // Read the request and close the connection without a byte of answer.
+        bool closeUnanswered = false;
         // Wait this long before answering.
         int delayMs = 0;
         // Send the body paceBytes at a time, paceMs apart (0: at once).
