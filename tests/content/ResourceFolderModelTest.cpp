@@ -333,15 +333,6 @@ private slots:
             QVERIFY(TestFiles::write(QStringLiteral("%1/f%2.bin").arg(folder).arg(n, 3, 10, QLatin1Char('0')), "x"));
         CountingParseModel model(QDir(folder), nullptr, false, false);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QVERIFY(FolderModelWait::scan(model));
-        QCOMPARE(model.rowCount(), count);
-
-        QElapsedTimer waited;
-        waited.start();
-        while (model.parsed < count && waited.elapsed() < 20000)
-            QThread::yieldCurrentThread();
-        QCOMPARE(int(model.parsed), count);
-
         int finished = 0;
         QList<int> announcedBeforeEnd;
         connect(&model, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& first, const QModelIndex& last) {
@@ -352,6 +343,15 @@ private slots:
             ++finished;
             QCOMPARE(announcedBeforeEnd.size(), finished);
         });
+        QVERIFY(FolderModelWait::scan(model));
+        QCOMPARE(model.rowCount(), count);
+
+        QElapsedTimer waited;
+        waited.start();
+        while (model.parsed < count && waited.elapsed() < 20000)
+            QThread::yieldCurrentThread();
+        QCOMPARE(int(model.parsed), count);
+
         int finishedAtPaint = -1;
         struct PaintCatcher : QObject {
             int* finished;
