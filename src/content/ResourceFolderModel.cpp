@@ -17,6 +17,8 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QIcon>
 #include <QJsonObject>
@@ -77,10 +79,32 @@ QThreadPool& parsePool()
 
 // Jobs run one after another on the parse pool. The model only posts and
 // clears; a running job holds the queue, so the model never waits for it.
+// The ends of the jobs' tasks are kept here in order and handed to the model
+// in one low-priority event per batch: one queued call per signal made the
+// GUI thread handle thousands of events before it painted a loaded list.
 struct ResourceFolderModel::ParseQueue : std::enable_shared_from_this<ParseQueue> {
+    struct Outcome {
+        enum Kind { Succeeded, Failed, Finished };
+        int ticket;
+        std::shared_ptr<Resource> item;
+        Kind kind;
+    };
+
     QMutex mutex;
     std::deque<std::function<void()>> jobs;
     bool draining = false;
+    // Guarded by the mutex: the model to tell, null once it goes.
+    QObject* receiver = nullptr;
+    std::deque<Outcome> outcomes;
+    bool deliveryPosted = false;
+    // The GUI thread's share: ends taken from outcomes, not yet handled.
+    std::deque<Outcome> taken;
+
+    static QEvent::Type deliveryEvent()
+    {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
 
     void post(std::function<void()> job)
     {
@@ -92,13 +116,50 @@ struct ResourceFolderModel::ParseQueue : std::enable_shared_from_this<ParseQueue
         parsePool().start([self = shared_from_this()] { self->drain(); });
     }
 
-    void clear()
+    // Called on whichever thread the task ends on.
+    void report(int ticket, const std::shared_ptr<Resource>& item, Outcome::Kind kind)
+    {
+        QMutexLocker locker(&mutex);
+        if (!receiver)
+            return;
+        outcomes.push_back({ ticket, item, kind });
+        postDeliveryLocked();
+    }
+
+    // GUI thread: the ends reported so far join those not yet handled.
+    void takeOutcomes()
+    {
+        QMutexLocker locker(&mutex);
+        deliveryPosted = false;
+        std::move(outcomes.begin(), outcomes.end(), std::back_inserter(taken));
+        outcomes.clear();
+    }
+
+    void deliverAgainLater()
+    {
+        QMutexLocker locker(&mutex);
+        postDeliveryLocked();
+    }
+
+    void detach()
     {
         QMutexLocker locker(&mutex);
         jobs.clear();
+        receiver = nullptr;
+        outcomes.clear();
+        taken.clear();
     }
 
 private:
+    void postDeliveryLocked()
+    {
+        if (deliveryPosted || !receiver)
+            return;
+        deliveryPosted = true;
+        // Low priority: a paint or a click posted earlier goes first.
+        QCoreApplication::postEvent(receiver, new QEvent(deliveryEvent()), Qt::LowEventPriority);
+    }
+
     void drain()
     {
         for (;;) {
@@ -134,6 +195,7 @@ ResourceFolderModel::ResourceFolderModel(const QDir& folder, BaseInstance* insta
 
     m_watcher.setParent(this);
     m_parse_queue = std::make_shared<ParseQueue>();
+    m_parse_queue->receiver = this;
     if (createFolder)
         FS::ensureFolderPathExists(m_folder.absolutePath());
     m_folder.setFilter(QDir::Readable | QDir::NoDotAndDotDot | QDir::Files | QDir::Dirs);
@@ -147,7 +209,7 @@ ResourceFolderModel::~ResourceFolderModel()
     // begun are dropped; one under way ends on its own, holding its task and
     // item, and its results reach nothing.
     m_destroying = true;
-    m_parse_queue->clear();
+    m_parse_queue->detach();
     writePendingHistory();
 }
 
@@ -333,22 +395,62 @@ void ResourceFolderModel::resolveResource(const std::shared_ptr<Resource>& item)
     item->setParsePending(ticket);
     m_parse_tasks.insert(ticket, task);
 
-    connect(created, &Task::succeeded, this, [this, ticket, item] {
-        if (!m_destroying)
-            onParseSucceeded(ticket, item->internal_id());
-    }, Qt::QueuedConnection);
-    connect(created, &Task::failed, this, [this, ticket, item] {
-        if (!m_destroying)
-            onParseFailed(ticket, item->internal_id());
-    }, Qt::QueuedConnection);
-    connect(created, &Task::finished, this, [this, ticket] {
-        if (m_destroying)
-            return;
-        m_parse_tasks.remove(ticket);
-        emit parseFinished();
-    }, Qt::QueuedConnection);
+    // Direct: the ends are recorded where the task ends and handed over in order.
+    using Outcome = ParseQueue::Outcome;
+    std::weak_ptr<ParseQueue> queue = m_parse_queue;
+    const auto reportAs = [queue, ticket, item](Outcome::Kind kind) {
+        return [queue, ticket, item, kind] {
+            if (auto alive = queue.lock())
+                alive->report(ticket, item, kind);
+        };
+    };
+    connect(created, &Task::succeeded, reportAs(Outcome::Succeeded));
+    connect(created, &Task::failed, reportAs(Outcome::Failed));
+    connect(created, &Task::finished, reportAs(Outcome::Finished));
     // The job holds the task and the item until the parse is over.
     m_parse_queue->post([task, item] { task->run(); });
+}
+
+bool ResourceFolderModel::event(QEvent* event)
+{
+    if (event->type() != ParseQueue::deliveryEvent())
+        return QAbstractListModel::event(event);
+    deliverParseOutcomes();
+    return true;
+}
+
+// Handles the reported ends in order, each task's result before its end, a
+// few milliseconds or a few hundred at a time, so that the list paints and
+// answers meanwhile.
+void ResourceFolderModel::deliverParseOutcomes()
+{
+    using Outcome = ParseQueue::Outcome;
+    constexpr qint64 sliceNs = 4'000'000;
+    constexpr int sliceOutcomes = 256;
+    ParseQueue& queue = *m_parse_queue;
+    queue.takeOutcomes();
+    QElapsedTimer slice;
+    slice.start();
+    for (int handled = 0; !queue.taken.empty() && !m_destroying; ++handled) {
+        if (handled == sliceOutcomes || slice.nsecsElapsed() > sliceNs) {
+            queue.deliverAgainLater();
+            return;
+        }
+        const Outcome outcome = std::move(queue.taken.front());
+        queue.taken.pop_front();
+        switch (outcome.kind) {
+        case Outcome::Succeeded:
+            onParseSucceeded(outcome.ticket, outcome.item->internal_id());
+            break;
+        case Outcome::Failed:
+            onParseFailed(outcome.ticket, outcome.item->internal_id());
+            break;
+        case Outcome::Finished:
+            m_parse_tasks.remove(outcome.ticket);
+            emit parseFinished();
+            break;
+        }
+    }
 }
 
 void ResourceFolderModel::onParseSucceeded(int ticket, const QString& resourceId)

@@ -173,6 +173,7 @@ protected:
     int nextParseTicket() const { return m_next_ticket; }
 
     void announceRow(int row);
+    bool event(QEvent* event) override;
     // The items of the indexes by id: rows move while a question is open.
     QStringList idsOf(const QModelIndexList& indexes) const;
     // Enables or disables the items once that is allowed: at once, or while
@@ -201,8 +202,10 @@ protected:
     QList<std::shared_ptr<Resource>> m_items;
     QMap<QString, int> m_row_of_id;
     // The parse tasks run one after another, on a pool shared by all models;
-    // the queue outlives the model while a parse runs.
+    // the queue outlives the model while a parse runs. Their ends come back
+    // in batches, after the paints waiting then.
     struct ParseQueue;
+    void deliverParseOutcomes();
     std::shared_ptr<ParseQueue> m_parse_queue;
     QMap<int, Task::Ptr> m_parse_tasks;
     std::atomic<int> m_next_ticket = 0;

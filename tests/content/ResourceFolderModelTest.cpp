@@ -20,15 +20,18 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
 #include <csignal>
 #include <unistd.h>
 #include <sys/resource.h>
@@ -109,6 +112,32 @@ struct FakePrompts : ContentPrompts {
     bool holdRunning = false;
     int runningAsked = 0;
     QList<std::function<void(bool)>> heldRunning;
+};
+
+// A folder model whose parse of an item only counts, after it has ended.
+class CountingParseModel : public ResourceFolderModel {
+public:
+    using ResourceFolderModel::ResourceFolderModel;
+    std::atomic<int> parsed = 0;
+
+protected:
+    Task* createParseTask(Resource&) override { return new Parse(parsed); }
+
+private:
+    class Parse : public Task {
+    public:
+        explicit Parse(std::atomic<int>& count) : Task(false), m_count(count) {}
+
+    protected:
+        void executeTask() override
+        {
+            emitSucceeded();
+            ++m_count;
+        }
+
+    private:
+        std::atomic<int>& m_count;
+    };
 };
 
 }  // namespace
@@ -290,6 +319,60 @@ private slots:
         const QModelIndex dIndex = model.index(int(model.allResources().indexOf(model.find("d.jar").get())), 0);
         QCOMPARE(model.dependentMods({dIndex}, EnableAction::DISABLE).size(), 1);
         QVERIFY(model.dependentMods({dIndex}, EnableAction::TOGGLE).isEmpty());
+    }
+
+    // The parses of a big folder come back while the list goes on painting:
+    // an update posted once every parse has ended on the worker is handled
+    // before the last of them reaches the model, and every row is still
+    // announced once, before its parse's end.
+    void parseResultsLeaveRoomForPaints()
+    {
+        constexpr int count = 400;
+        const QString folder = freshFolder();
+        for (int n = 0; n < count; ++n)
+            QVERIFY(TestFiles::write(QStringLiteral("%1/f%2.bin").arg(folder).arg(n, 3, 10, QLatin1Char('0')), "x"));
+        CountingParseModel model(QDir(folder), nullptr, false, false);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        int finished = 0;
+        QList<int> announcedBeforeEnd;
+        connect(&model, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& first, const QModelIndex& last) {
+            QCOMPARE(first.row(), last.row());
+            announcedBeforeEnd << first.row();
+        });
+        connect(&model, &ResourceFolderModel::parseFinished, this, [&] {
+            ++finished;
+            QCOMPARE(announcedBeforeEnd.size(), finished);
+        });
+        QVERIFY(FolderModelWait::scan(model));
+        QCOMPARE(model.rowCount(), count);
+
+        QElapsedTimer waited;
+        waited.start();
+        while (model.parsed < count && waited.elapsed() < 20000)
+            QThread::yieldCurrentThread();
+        QCOMPARE(int(model.parsed), count);
+
+        int finishedAtPaint = -1;
+        struct PaintCatcher : QObject {
+            int* finished;
+            int* seen;
+            bool event(QEvent* event) override
+            {
+                if (event->type() != QEvent::UpdateRequest)
+                    return QObject::event(event);
+                *seen = *finished;
+                return true;
+            }
+        } catcher;
+        catcher.finished = &finished;
+        catcher.seen = &finishedAtPaint;
+        // As a widget's repaint is posted.
+        QCoreApplication::postEvent(&catcher, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        QTRY_COMPARE_WITH_TIMEOUT(finished, count, 20000);
+        QVERIFY(!model.hasOutstandingParseTasks());
+        QVERIFY2(finishedAtPaint >= 0 && finishedAtPaint < count, qPrintable(QString::number(finishedAtPaint)));
+        std::sort(announcedBeforeEnd.begin(), announcedBeforeEnd.end());
+        QCOMPARE(std::unique(announcedBeforeEnd.begin(), announcedBeforeEnd.end()) - announcedBeforeEnd.begin(), count);
     }
 
     void modModelMakesMods()

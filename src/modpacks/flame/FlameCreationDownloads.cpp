@@ -13,6 +13,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFutureWatcher>
+#include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
@@ -79,9 +80,10 @@ void FlameCreationTask::setupDownloadJob()
 {
     auto job = makeShared<NetJob>(tr("Mod Download Flame"), Net::Environment::get()->network());
     auto planned = std::make_shared<QList<PlannedFile>>();
+    const QSet<QString> chosen(m_selectedOptionalFiles.cbegin(), m_selectedOptionalFiles.cend());
     for (const Flame::File& file : m_resolver->resolvedManifest().files) {
         QString relative = file.targetFolder + QLatin1Char('/') + file.version.fileName;
-        if (!file.required && !m_selectedOptionalFiles.contains(relative))
+        if (!file.required && !chosen.contains(relative))
             relative += QStringLiteral(".disabled");
         planned->append({ relative, file.version.downloadUrl, file.version.hash, file.version.hashType,
                           !file.version.fileName.isEmpty() });

@@ -36,6 +36,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QPointer>
+#include <QSet>
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -476,6 +477,8 @@ void FlameCreationTask::idResolverSucceeded()
         if (!self)
             return;
         const auto& resolved = self->m_resolver->resolvedManifest().files;
+        // A set: a pack of thousands of optional files looked each one up in the list.
+        const QSet<QString> chosen(self->m_selectedOptionalFiles.cbegin(), self->m_selectedOptionalFiles.cend());
         QList<BlockedMod> blocked;
         for (const Flame::File& file : resolved) {
             if (file.pack.resourceType != ModPlatform::ResourceType::Mod)
@@ -486,9 +489,7 @@ void FlameCreationTask::idResolverSucceeded()
                 mod.websiteUrl = QStringLiteral("%1/download/%2").arg(file.pack.websiteUrl).arg(file.fileId);
                 mod.hash = file.version.hash;
                 mod.targetFolder = file.targetFolder;
-                mod.disabled = !file.required &&
-                               !self->m_selectedOptionalFiles.contains(
-                                   file.targetFolder + QLatin1Char('/') + file.version.fileName);
+                mod.disabled = !file.required && !chosen.contains(file.targetFolder + QLatin1Char('/') + file.version.fileName);
                 blocked << mod;
             }
         }

@@ -21,15 +21,20 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedLayout>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -57,6 +62,26 @@ QString buttonText(const QString& text)
 // A page of fixed rows that asks for it ("quorvaleScrollingPage") scrolls
 // once the window is smaller than the page's minimum, instead of being
 // crushed below its controls' size hints.
+// What Qt sends a widget, and each widget in it, the first time it is shown
+// or drawn: the move and the resize it missed while hidden.
+void sendPendingGeometryEvents(QWidget* widget)
+{
+    if (widget->testAttribute(Qt::WA_PendingMoveEvent)) {
+        QMoveEvent move(widget->pos(), widget->pos());
+        QCoreApplication::sendEvent(widget, &move);
+        widget->setAttribute(Qt::WA_PendingMoveEvent, false);
+    }
+    if (widget->testAttribute(Qt::WA_PendingResizeEvent)) {
+        QResizeEvent resize(widget->size(), QSize());
+        QCoreApplication::sendEvent(widget, &resize);
+        widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+    }
+    const QObjectList children = widget->children();
+    for (QObject* child : children)
+        if (auto* inner = qobject_cast<QWidget*>(child))
+            sendPendingGeometryEvents(inner);
+}
+
 QWidget* scrolledIfAsked(QWidget* page)
 {
     if (!page->property("quorvaleScrollingPage").toBool())
@@ -494,6 +519,30 @@ void PageContainer::setWorkspaceGroup(int group)
         button->style()->polish(button);
     }
     makeFirstRowCurrent();
+}
+
+void PageContainer::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(hiddenPagesSettling, true))
+        return;
+    // A page's fade draws it through Qt's render, which first sends every
+    // page never shown the move and resize it missed: a thousand events and
+    // more in the first switch's frame. They go out here while the window
+    // idles, a page a turn.
+    QTimer::singleShot(0, this, [this] { settleHiddenPages(0); });
+}
+
+void PageContainer::settleHiddenPages(int index)
+{
+    for (; index < stackLayout->count(); ++index) {
+        QWidget* page = stackLayout->widget(index);
+        if (!page || page->isVisible())
+            continue;
+        sendPendingGeometryEvents(page);
+        QTimer::singleShot(0, this, [this, next = index + 1] { settleHiddenPages(next); });
+        return;
+    }
 }
 
 void PageContainer::changeEvent(QEvent* event)

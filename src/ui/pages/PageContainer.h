@@ -68,9 +68,14 @@ public slots:
 protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildLayout();
+    // Sends the hidden pages from index on, one per event-loop turn, the
+    // moves and resizes they missed while hidden.
+    void settleHiddenPages(int index);
+    bool hiddenPagesSettling = false;
     void retranslateOwnTexts();
     void retranslateAll();
     void makeFirstRowCurrent();

@@ -305,6 +305,35 @@ private slots:
         QCOMPARE(caption(container), provider.page(expected)->name);
     }
 
+    // Pages never shown get the resizes they missed while the container
+    // idles after it shows, so the first page switch's fade does not send
+    // them all in one frame.
+    void hiddenPagesGetTheirGeometryWhileIdle()
+    {
+        QStringList journal;
+        RecordingProvider provider({ "a=Alpha", "b=Beta", "c=Gamma" }, &journal);
+        provider.build = [](RecordingPage* page) { buildSections(page); };
+        PageContainer container(&provider, QStringLiteral("a"));
+        container.resize(800, 600);
+        const auto pending = [](QWidget* page) {
+            QList<QWidget*> widgets = page->findChildren<QWidget*>();
+            widgets << page;
+            return std::count_if(widgets.cbegin(), widgets.cend(), [](QWidget* widget) {
+                return widget->testAttribute(Qt::WA_PendingResizeEvent);
+            });
+        };
+        QVERIFY(pending(provider.page("c")) > 0);
+        container.show();
+        QVERIFY(!provider.page("c")->isVisible());
+        QTRY_COMPARE(pending(provider.page("b")), 0);
+        QTRY_COMPARE(pending(provider.page("c")), 0);
+        QVERIFY(!provider.page("c")->isVisible());
+        // Shown later, the page lays out as before.
+        QVERIFY(container.selectPage(QStringLiteral("c")));
+        QTRY_VERIFY(provider.page("c")->isVisible());
+        QCOMPARE(provider.page("c")->findChild<QTabWidget*>(QStringLiteral("tabs"))->size().isEmpty(), false);
+    }
+
     void getPageAndClose()
     {
         QStringList journal;
