@@ -59,9 +59,6 @@ QString buttonText(const QString& text)
     return QString(text).replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
-// A page of fixed rows that asks for it ("quorvaleScrollingPage") scrolls
-// once the window is smaller than the page's minimum, instead of being
-// crushed below its controls' size hints.
 // What Qt sends a widget, and each widget in it, the first time it is shown
 // or drawn: the move and the resize it missed while hidden.
 void sendPendingGeometryEvents(QWidget* widget)
@@ -76,12 +73,19 @@ void sendPendingGeometryEvents(QWidget* widget)
         QCoreApplication::sendEvent(widget, &resize);
         widget->setAttribute(Qt::WA_PendingResizeEvent, false);
     }
-    const QObjectList children = widget->children();
-    for (QObject* child : children)
-        if (auto* inner = qobject_cast<QWidget*>(child))
-            sendPendingGeometryEvents(inner);
+    // A handler may delete widgets of the page meanwhile.
+    QList<QPointer<QWidget>> inner;
+    for (QObject* child : widget->children())
+        if (auto* childWidget = qobject_cast<QWidget*>(child))
+            inner.append(childWidget);
+    for (const QPointer<QWidget>& child : inner)
+        if (child)
+            sendPendingGeometryEvents(child);
 }
 
+// A page of fixed rows that asks for it ("quorvaleScrollingPage") scrolls
+// once the window is smaller than the page's minimum, instead of being
+// crushed below its controls' size hints.
 QWidget* scrolledIfAsked(QWidget* page)
 {
     if (!page->property("quorvaleScrollingPage").toBool())
