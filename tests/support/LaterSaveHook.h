@@ -6,16 +6,20 @@
 #include <QStringList>
 #include <QThread>
 
+#include <memory>
+
 // Records the saves written through FS::saveLater while it lives: each one's
 // path and the thread that wrote it.
 class LaterSaveHook {
 public:
     LaterSaveHook()
     {
-        FS::setLaterSaveHookForTests([this](const QString& path) {
-            QMutexLocker locker(&m_lock);
-            m_paths << path;
-            m_threads << QThread::currentThread();
+        // The saver calls a copy of the hook outside its lock, so it may run
+        // just after this object went: it holds the record, not the object.
+        FS::setLaterSaveHookForTests([record = m_record](const QString& path) {
+            QMutexLocker locker(&record->lock);
+            record->paths << path;
+            record->threads << QThread::currentThread();
         });
     }
     ~LaterSaveHook() { FS::setLaterSaveHookForTests({}); }
@@ -24,19 +28,22 @@ public:
 
     QStringList paths() const
     {
-        QMutexLocker locker(&m_lock);
-        return m_paths;
+        QMutexLocker locker(&m_record->lock);
+        return m_record->paths;
     }
     QList<QThread*> threads() const
     {
-        QMutexLocker locker(&m_lock);
-        return m_threads;
+        QMutexLocker locker(&m_record->lock);
+        return m_record->threads;
     }
     // Whether any save was written on the calling thread.
     bool ranHere() const { return threads().contains(QThread::currentThread()); }
 
 private:
-    mutable QMutex m_lock;
-    QStringList m_paths;
-    QList<QThread*> m_threads;
+    struct Record {
+        QMutex lock;
+        QStringList paths;
+        QList<QThread*> threads;
+    };
+    std::shared_ptr<Record> m_record = std::make_shared<Record>();
 };
