@@ -114,7 +114,10 @@ inline bool waitForUpdate(PackProfile* list)
     if (!task)
         return true;
     QSignalSpy finished(static_cast<Task*>(task.get()), &Task::finished);
-    return finished.wait(10000);
+    // Bounded only against a hang: a loaded machine running the sanitized
+    // suite beside other builds took past 10 s for the downloads from the
+    // tests' own server.
+    return finished.wait(60000);
 }
 
 // A game instance "inst" with an empty component list, its global settings,
