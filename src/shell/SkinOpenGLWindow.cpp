@@ -56,6 +56,8 @@ SkinOpenGLWindow::~SkinOpenGLWindow()
 
 bool SkinOpenGLWindow::hasOpenGL()
 {
+    // QuorvaleLauncher_DISABLE_GLVULKAN in this build: the name follows the
+    // build configuration's launcher name.
     if (!qEnvironmentVariable(qPrintable(QStringLiteral("%1_DISABLE_GLVULKAN").arg(BuildConfig.launcherName))).isEmpty())
         return false;
     // These platforms refuse an OpenGL widget; a grab there can crash.
