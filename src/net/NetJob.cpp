@@ -139,6 +139,10 @@ void NetJob::startNextTransfer()
     // writer of the one before it. One level deep, as ConcurrentTask refills.
     if (m_startingNext || !isRunning() || queue.isEmpty() || m_retryWait->isActive())
         return;
+    // Nothing more can be saved once the disk is full: the queue is dropped
+    // when the next request ends.
+    if (fullDiskFailure())
+        return;
     m_startingNext = true;
     ConcurrentTask::executeNextSubTask();
     m_startingNext = false;
