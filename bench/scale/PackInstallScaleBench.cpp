@@ -50,6 +50,7 @@
 #include <cstdio>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace pack_fixtures;
@@ -289,7 +290,20 @@ struct Install {
     qint64 total = 0;
     // From "Downloading mods..." to the last file done.
     qint64 download = -1;
+    // The GUI thread's own CPU time (user and system) over the install: unlike
+    // the wall times it does not grow with the machine's load.
+    qint64 guiCpu = 0;
 };
+
+// The calling thread's CPU time so far, in nanoseconds.
+qint64 threadCpuNs()
+{
+    rusage usage {};
+    if (getrusage(RUSAGE_THREAD, &usage) != 0)
+        return 0;
+    const auto ns = [](const timeval& t) { return qint64(t.tv_sec) * 1'000'000'000 + qint64(t.tv_usec) * 1000; };
+    return ns(usage.ru_utime) + ns(usage.ru_stime);
+}
 
 // One install of the pack by address through the staging wrapper, its
 // download job and (unless told not to) the progress window, as the main
@@ -297,6 +311,7 @@ struct Install {
 Install runInstall(PackEnvironment& env, const QString& base, int count, bool withWindow, bool accessible, int round)
 {
     Install run;
+    const qint64 cpuStart = threadCpuNs();
     QElapsedTimer clock;
     clock.start();
     auto* task = new InstanceImportTask(QUrl(base + "/packs/scale-cf.zip"), false, nullptr, {});
@@ -336,6 +351,7 @@ Install runInstall(PackEnvironment& env, const QString& base, int count, bool wi
     }
     ran.exec();
     run.total = clock.nsecsElapsed();
+    run.guiCpu = threadCpuNs() - cpuStart;
     queries.stop();
     run.ok = staging->wasSuccessful();
     run.reason = staging->failReason();
@@ -543,10 +559,11 @@ int main(int argc, char** argv)
     if (bestDownload->download < 0)
         return fail("the download phase was not seen (no \"Downloading mods...\" or no last file done)");
     for (int i = 0; i < installs.size(); ++i)
-        std::printf("install %d: %.3f s, downloads %.3f s\n", i + 1, installs[i].total / 1e9, installs[i].download / 1e9);
+        std::printf("install %d: %.3f s, downloads %.3f s, GUI thread CPU %.3f s\n", i + 1, installs[i].total / 1e9,
+                    installs[i].download / 1e9, installs[i].guiCpu / 1e9);
     for (int i = 0; i < followed.size(); ++i)
-        std::printf("install under the accessibility client %d: %.3f s, downloads %.3f s\n", i + 1,
-                    followed[i].total / 1e9, followed[i].download / 1e9);
+        std::printf("install under the accessibility client %d: %.3f s, downloads %.3f s, GUI thread CPU %.3f s\n",
+                    i + 1, followed[i].total / 1e9, followed[i].download / 1e9, followed[i].guiCpu / 1e9);
     std::printf("%d files: curl %.3f s, bare Qt client %.3f s, records floor %.3f s%s\n", count, curlTime / 1e9,
                 bareTime / 1e9, floorTime / 1e9, withWindow ? "" : " (installs without the progress window)");
     std::printf("install against curl %.2f, downloads against curl %.2f\n", double(best->total) / curlTime,
