@@ -123,6 +123,12 @@ bool NetJob::letsGoOnSuccess(Task* task) const
     return request && request->getSink() && !request->getSink()->keepsBody();
 }
 
+bool NetJob::startsNextAtOnce() const
+{
+    // The job's own refill, a turn later, then drops what is still queued.
+    return !fullDiskFailure();
+}
+
 int NetJob::slotsInUse() const
 {
     int finishingUp = 0;
@@ -137,11 +143,7 @@ void NetJob::startNextTransfer()
 {
     // With the slot held until the commit, each transfer waited for the
     // writer of the one before it. One level deep, as ConcurrentTask refills.
-    if (m_startingNext || !isRunning() || queue.isEmpty() || m_retryWait->isActive())
-        return;
-    // Nothing more can be saved once the disk is full: the queue is dropped
-    // when the next request ends.
-    if (fullDiskFailure())
+    if (m_startingNext || !isRunning() || queue.isEmpty() || m_retryWait->isActive() || !startsNextAtOnce())
         return;
     m_startingNext = true;
     ConcurrentTask::executeNextSubTask();

@@ -46,8 +46,9 @@ protected slots:
 
 protected:
     void updateState() override;
-    // Requests are independent: a finished one frees its slot for the next at once.
-    bool startsNextAtOnce() const override { return true; }
+    // Requests are independent: a finished one frees its slot for the next at
+    // once, until one found the disk full (nothing more could be saved).
+    bool startsNextAtOnce() const override;
     // A request that succeeded goes at once unless its sink keeps the body
     // for its maker: a pack's thousands of files would otherwise all stay
     // until the job goes.

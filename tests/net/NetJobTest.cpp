@@ -517,6 +517,44 @@ private slots:
         QVERIFY2(server->requestCount("/f") <= 5, qPrintable(QString::number(server->requestCount("/f"))));
     }
 
+    // Between a request failing on a full disk and the job's own refill, a
+    // slot freed by another request's end must not start another file.
+    void fullDiskStopsTheRefill()
+    {
+        env->concurrent = 1;
+        server->setResponse("/first", Response::ok(QByteArray(1000, 'f')));
+        auto stalled = Response::ok("never");
+        stalled.stall = true;
+        server->setResponse("/stalled", stalled);
+        server->setResponse("/next", Response::ok(QByteArray(1000, 'n')));
+        QTemporaryDir folder;
+        NetJob job("mods", nam);
+        job.setAskRetry(false);
+        auto first = Request::makeFile(server->url("/first"), folder.filePath("first.jar"));
+        auto transferring = Request::makeFile(server->url("/stalled"), folder.filePath("stalled.jar"));
+        auto next = Request::makeFile(server->url("/next"), folder.filePath("next.jar"));
+        for (const auto& request : { first, transferring, next })
+            job.addNetAction(request);
+        bool nextStarted = false;
+        connect(next.get(), &Task::started, this, [&] { nextStarted = true; });
+        bool slotFreed = false;
+        // Once the job has taken the failure in, the stalled transfer is
+        // stopped, which frees the only slot.
+        connect(first.get(), &Task::failed, this, [&] {
+            QVERIFY(transferring->isRunning());
+            connect(transferring.get(), &Task::aborted, this, [&] { slotFreed = true; });
+            transferring->abort();
+        });
+        FullDisk full;
+        QVERIFY(full.active());
+        job.start();
+        QTRY_VERIFY_WITH_TIMEOUT(slotFreed, 15000);
+        // The job's own refill, queued meanwhile.
+        QCoreApplication::processEvents();
+        QVERIFY(!nextStarted);
+        job.abort();
+    }
+
     // A server that never answers: the last reason says how often it was tried.
     void silentServerSaysHowOftenItWasTried()
     {
