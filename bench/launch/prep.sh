@@ -8,14 +8,19 @@
 # per library and per asset object as the slopes between the runs (each size
 # run REPEATS times, alternating; the best run of each counts).
 # Exits with 2 when the goal is missed.
-# Usage: bench/launch/prep.sh [build dir]   (Release, with -DQUORVALE_TESTS=ON)
+# Usage: bench/launch/prep.sh [build dir]   (Release; without -DQUORVALE_TESTS=ON, <build dir>-prep is used)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$root/bench/short.sh"
 build="${1:-$root/build/bench-prep}"
 libraries="${LIBRARIES:-$(sized 300 50)}"
 objects="${OBJECTS:-$(sized 4000 400)}"
-# The program reuses the test support library, so its build folder has the tests on.
+# The program reuses the test support library, so its build folder has the
+# tests on. A round of every benchmark hands over the benchmarks' own build,
+# which has them off: this one then keeps a build of its own beside it.
+if [[ -f "$build/CMakeCache.txt" ]] && ! grep -q '^QUORVALE_TESTS:BOOL=ON' "$build/CMakeCache.txt"; then
+    build="$build-prep"
+fi
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
     log="$(mktemp /tmp/bench-build.XXXXXX)"
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVALE_SANITIZE=OFF \
