@@ -46,6 +46,36 @@ QString freeAsideName(const QString& path, const QString& tag)
     return {};
 }
 
+// Reads to the end, or to maxBytes + 1 so a caller can tell one over the
+// bound. Kernel pseudo files report no size yet have content, so the buffer
+// grows past the size the file claims. Gives 0, or the error number of a
+// failed read.
+int readUpTo(int fd, qint64 claimedSize, qint64 maxBytes, QByteArray& bytes)
+{
+    const qint64 limit = maxBytes + 1;
+    // One more than the claimed size, so the end is seen without growing.
+    bytes.resize(qsizetype(qBound<qint64>(1, claimedSize + 1, limit)));
+    qsizetype have = 0;
+    for (;;) {
+        if (have == bytes.size()) {
+            if (have >= limit)
+                break;
+            bytes.resize(qsizetype(qMin<qint64>(qMax<qint64>(qint64(have) * 2, 4096), limit)));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + have, size_t(bytes.size() - have));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (got == 0)
+            break;
+        have += qsizetype(got);
+    }
+    bytes.truncate(have);
+    return 0;
+}
+
 }  // namespace
 
 std::expected<QString, QString> moveAside(const QString& path, const QString& tag)
@@ -107,20 +137,18 @@ std::expected<QByteArray, DataFileError> readDataFile(const QString& path, qint6
         return fail(ReadFailure::Unreadable, systemError(errno));
     if (!S_ISREG(info.st_mode))
         return fail(ReadFailure::NotRegularFile, QStringLiteral("it is not a regular file (a pipe, a device or a folder)"));
-    const QString tooLarge = QStringLiteral("it is larger than %1 MiB").arg(maxBytes >> 20);
+    const auto tooLarge = [maxBytes] { return QStringLiteral("it is larger than %1 MiB").arg(maxBytes >> 20); };
     if (info.st_size > maxBytes)
-        return fail(ReadFailure::TooLarge, tooLarge);
+        return fail(ReadFailure::TooLarge, tooLarge());
 
-    QFile reader;
-    if (!reader.open(file.fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        return fail(ReadFailure::Unreadable, reader.errorString());
-    // Kernel pseudo files report no size yet have content: read up to the bound.
-    QByteArray bytes = readAtMost(reader, maxBytes);
-    if (reader.error() != QFileDevice::NoError)
+    // Straight from the descriptor: a QFile over it would stat the file twice
+    // more, and every instance of a list reads its settings file this way.
+    QByteArray bytes;
+    if (const int error = readUpTo(file.fd, info.st_size, maxBytes, bytes))
         return std::unexpected(DataFileError{ ReadFailure::Unreadable, QStringLiteral("Error reading data from ") + path +
-                                                                           QStringLiteral(": ") + reader.errorString() });
+                                                                           QStringLiteral(": ") + systemError(error) });
     if (bytes.size() > maxBytes)
-        return fail(ReadFailure::TooLarge, tooLarge);
+        return fail(ReadFailure::TooLarge, tooLarge());
     return bytes;
 }
 

@@ -14,9 +14,11 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -229,6 +231,35 @@ QString nearestExistingFolder(const QString& path)
     while (!dir.exists() && !dir.isRoot())
         dir.setPath(QDir::cleanPath(dir.filePath(QStringLiteral(".."))));
     return dir.exists() ? dir.path() : QString();
+}
+
+QStringList namesBeside(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+    const QByteArray prefix = QFile::encodeName(path.mid(slash + 1)) + '.';
+    QStringList names;
+    // Asked for every settings file an instance list loads: the entries are
+    // read straight into a buffer on the stack. A QDir listing stats every
+    // entry and compiles a pattern; opendir() takes and gives back 32 KiB of
+    // heap, which trims the heap each time.
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return names;
+    alignas(dirent64) char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            if (std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) == 0)
+                names.append(QFile::decodeName(entry->d_name));
+        }
+    }
+    ::close(fd);
+    return names;
 }
 
 // ---------------------------------------------------------------------------

@@ -45,6 +45,10 @@ QString uniqueDirName(const QString& wanted, const QStringList& roots);
 QString uniqueEnabledPath(const QString& path);
 bool hasProblematicJavaPathChars(const QDir& folder);
 QString nearestExistingFolder(const QString& path);
+// The names in path's folder that begin with its file name and a dot (where a
+// save keeps its temporary files and locks), from the folder's entries alone:
+// nothing is stat-ed or matched by pattern. Empty when the folder cannot be read.
+QStringList namesBeside(const QString& path);
 
 // Reading and atomic writing
 

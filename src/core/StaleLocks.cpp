@@ -1,6 +1,7 @@
 #include "core/StaleLocks.h"
 
 #include "core/DataFile.h"
+#include "core/FileSystem.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -67,16 +68,25 @@ bool isStale(const QString& path, const struct stat& info)
 
 int removeStaleLocks(const QString& savePath)
 {
+    return removeStaleLocks(savePath, namesBeside(savePath));
+}
+
+int removeStaleLocks(const QString& savePath, const QStringList& namesBeside)
+{
+    if (namesBeside.isEmpty())
+        return 0;
     const QFileInfo target(savePath);
     const QString lockName = target.fileName() + QStringLiteral(".lock");
     const QDir folder = target.absoluteDir();
-    QStringList names = folder.entryList({ lockName + QLatin1Char('*') }, QDir::Files | QDir::Hidden | QDir::System);
+    QStringList names;
+    for (const QString& name : namesBeside) {
+        if (isLockChainName(name, lockName))
+            names.append(name);
+    }
     // The longest first: a lock is removed after those guarding its removal.
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
     int removed = 0;
     for (const QString& name : std::as_const(names)) {
-        if (!isLockChainName(name, lockName))
-            continue;
         const QString path = folder.absoluteFilePath(name);
         struct stat info {};
         // Only the lock writer's own regular files; anything else there is left.

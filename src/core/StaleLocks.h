@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace FS {
 
@@ -13,5 +14,7 @@ namespace FS {
 // another program), or older than the 30 s a lock is kept at most. Locks held
 // by a live process are left. Gives the number removed.
 int removeStaleLocks(const QString& savePath);
+// The same over names already listed beside savePath (see namesBeside).
+int removeStaleLocks(const QString& savePath, const QStringList& namesBeside);
 
 }  // namespace FS

@@ -1,11 +1,14 @@
 #include "core/StaleTempFiles.h"
 
+#include "core/FileSystem.h"
 #include "core/SavingPaths.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace FS {
 
@@ -33,15 +36,25 @@ bool isDrawnSuffix(QStringView suffix)
 
 int removeStaleTempFiles(const QString& savePath)
 {
+    return removeStaleTempFiles(savePath, namesBeside(savePath));
+}
+
+int removeStaleTempFiles(const QString& savePath, const QStringList& namesBeside)
+{
+    int removed = 0;
+    if (namesBeside.isEmpty())
+        return removed;
     const QFileInfo target(savePath);
     const QString prefix = target.fileName() + QLatin1Char('.');
     const QDir folder = target.absoluteDir();
-    int removed = 0;
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    for (const QString& name : names) {
+    for (const QString& name : namesBeside) {
         if (!name.startsWith(prefix) || !isDrawnSuffix(QStringView(name).mid(prefix.size())))
             continue;
         const QString path = folder.absoluteFilePath(name);
+        // Only regular files: a folder or a link of that name is no save's.
+        struct stat info {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
         if (SavingPaths::isSavingPath(path))
             continue;
         if (QFile::remove(path)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace FS {
 
@@ -10,5 +11,8 @@ namespace FS {
 // is writing now. A suffix of six lower-case letters is kept: that is how a
 // person names a copy ("servers.dat.backup"). Gives the number removed.
 int removeStaleTempFiles(const QString& savePath);
+// The same over names already listed beside savePath (see namesBeside), so
+// one listing serves several sweeps of the same file.
+int removeStaleTempFiles(const QString& savePath, const QStringList& namesBeside);
 
 }  // namespace FS

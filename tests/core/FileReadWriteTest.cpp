@@ -302,6 +302,51 @@ private slots:
         }
     }
 
+    // The whole file up to its bound, whatever size it claims: read in one
+    // go, over many reads, or from a pseudo file that claims none.
+    void readDataFileSizes_data()
+    {
+        QTest::addColumn<QString>("pseudoFile");  // empty: a file of `size` bytes
+        QTest::addColumn<int>("size");
+        QTest::addColumn<qint64>("bound");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("empty") << QString() << 0 << qint64(16) << true;
+        QTest::newRow("at the bound") << QString() << 16 << qint64(16) << true;
+        QTest::newRow("one byte over") << QString() << 17 << qint64(16) << false;
+        QTest::newRow("a large file") << QString() << 300000 << (qint64(1) << 20) << true;
+        QTest::newRow("a pseudo file") << "/proc/self/status" << 0 << (qint64(1) << 20) << true;
+        QTest::newRow("a pseudo file over its bound") << "/proc/self/status" << 0 << qint64(64) << false;
+    }
+    void readDataFileSizes()
+    {
+        QFETCH(QString, pseudoFile);
+        QFETCH(int, size);
+        QFETCH(qint64, bound);
+        QFETCH(bool, read);
+        QTemporaryDir dir;
+        QString path = pseudoFile;
+        QByteArray content;
+        if (path.isEmpty()) {
+            for (int i = 0; i < size; ++i)
+                content.append(char(i % 251));
+            path = dir.filePath("data.bin");
+            QVERIFY(TestFiles::write(path, content));
+        } else if (!QFileInfo::exists(path)) {
+            QSKIP("no /proc here");
+        }
+        const auto result = FS::readDataFile(path, bound);
+        if (!read) {
+            QVERIFY(!result);
+            QCOMPARE(result.error().kind, FS::ReadFailure::TooLarge);
+            return;
+        }
+        QVERIFY2(result, result ? "" : qPrintable(result.error().message));
+        if (pseudoFile.isEmpty())
+            QCOMPARE(*result, content);
+        else
+            QVERIFY(result->startsWith("Name:") && result->endsWith('\n'));
+    }
+
     // A mode is changed by the file's own descriptor, never through a link.
     void restrictToOwner_data()
     {

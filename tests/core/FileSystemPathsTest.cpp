@@ -236,6 +236,53 @@ private slots:
         QCOMPARE(FS::nearestExistingFolder(tmp.filePath("file.txt/below")), tmp.path());
     }
 
+    // What a save may leave beside its file, of any kind, and nothing else;
+    // more entries than one read of the folder returns.
+    void namesBeside_data()
+    {
+        // "@" stands for the temporary folder.
+        QTest::addColumn<QString>("workingFolder");  // empty: left as it is
+        QTest::addColumn<QString>("path");
+        QTest::newRow("absolute") << "" << "@/instance/x.cfg";
+        QTest::newRow("relative, below the working folder") << "@" << "instance/x.cfg";
+        QTest::newRow("a bare name, in the working folder") << "@/instance" << "x.cfg";
+    }
+    void namesBeside()
+    {
+        QFETCH(QString, workingFolder);
+        QFETCH(QString, path);
+        QTemporaryDir tmp;
+        const QString folder = tmp.filePath("instance");
+        QStringList expected{ "x.cfg.lock", "x.cfg.lock.rmlock", "x.cfg.QwErTy", "x.cfg.backup" };
+        for (int i = 0; i < 600; ++i)
+            expected << QString("x.cfg.copy-%1-under-a-name-long-enough-to-fill-reads").arg(i);
+        for (const QString& name : std::as_const(expected))
+            QVERIFY(TestFiles::touch(folder + "/" + name));
+        QVERIFY(QDir().mkpath(folder + "/x.cfg.folder"));
+        QVERIFY(QFile::link(folder + "/x.cfg", folder + "/x.cfg.link"));
+        expected << "x.cfg.folder" << "x.cfg.link";
+        for (const char* other : { "x.cfg", "x.cfgold", ".x.cfg.QwErTy", "y.cfg.lock", "x.cf.lock" })
+            QVERIFY(TestFiles::touch(folder + "/" + other));
+
+        const QString previous = QDir::currentPath();
+        if (!workingFolder.isEmpty())
+            QVERIFY(QDir::setCurrent(workingFolder.replace("@", tmp.path())));
+        path.replace("@", tmp.path());
+        QStringList names = FS::namesBeside(path);
+        QDir::setCurrent(previous);
+        names.sort();
+        expected.sort();
+        QCOMPARE(names, expected);
+    }
+
+    void namesBesideAMissingFolder()
+    {
+        QTemporaryDir tmp;
+        QCOMPARE(FS::namesBeside(tmp.filePath("missing/x.cfg")), QStringList());
+        QVERIFY(TestFiles::touch(tmp.filePath("file")));
+        QCOMPARE(FS::namesBeside(tmp.filePath("file/x.cfg")), QStringList());
+    }
+
     void ensurePaths()
     {
         QTemporaryDir tmp;

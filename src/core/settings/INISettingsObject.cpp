@@ -1,6 +1,7 @@
 #include "core/settings/INISettingsObject.h"
 
 #include "core/DataFile.h"
+#include "core/FileSystem.h"
 #include "core/KeptFiles.h"
 #include "core/LaterSaves.h"
 #include "core/StaleLocks.h"
@@ -44,9 +45,12 @@ INISettingsObject::INISettingsObject(const QStringList& paths, QObject* parent) 
 bool INISettingsObject::loadFromFile()
 {
     // What killed saves left: their temporary files and their locks, which
-    // would otherwise hold every later save (and the start) forever.
-    FS::removeStaleTempFiles(m_filePath);
-    FS::removeStaleLocks(m_filePath);
+    // would otherwise hold every later save (and the start) forever. One
+    // listing of the folder serves both: an instance list loads one file per
+    // instance folder.
+    const QStringList beside = FS::namesBeside(m_filePath);
+    FS::removeStaleTempFiles(m_filePath, beside);
+    FS::removeStaleLocks(m_filePath, beside);
     const bool loaded = m_ini.loadFile(m_filePath);
     const IniFileMap::Problem problem = m_ini.lastLoadProblem();
     if (problem.kind == IniFileMap::LoadProblem::BadLines) {

@@ -99,6 +99,35 @@ private slots:
             QVERIFY2(left.contains(name), qPrintable(name));
     }
 
+    // Loading a settings file clears both kinds of leftovers of its killed
+    // saves from one listing of its folder, and nothing of other files.
+    void loadingClearsWhatKilledSavesLeft()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("instance.cfg");
+        QVERIFY(TestFiles::write(path, "[General]\nConfigVersion=1.3\nname=Kept\n"));
+        const QByteArray dead = lockText(kDeadPid, thisProgram(), QSysInfo::machineHostName());
+        QStringList leftovers{ path + ".lock", path + ".QwErTy" };
+        leftovers << rmlockChain(path + ".lock");
+        for (const QString& name : std::as_const(leftovers))
+            QVERIFY(TestFiles::write(name, dead));
+        const QStringList others{ "instance.cfg.backup", "mmc-pack.json", "mmc-pack.json.QwErTy", "other.cfg.lock" };
+        for (const QString& name : others)
+            QVERIFY(TestFiles::write(dir.filePath(name), dead));
+
+        INISettingsObject settings(path);
+        settings.registerSetting("name", QString());
+        QCOMPARE(settings.get("name").toString(), QString("Kept"));
+        for (const QString& name : std::as_const(leftovers))
+            QVERIFY2(!QFileInfo::exists(name), qPrintable(name));
+        QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden);
+        left.sort();
+        QStringList expected = others;
+        expected << "instance.cfg";
+        expected.sort();
+        QCOMPARE(left, expected);
+    }
+
     // A killed save's lock chain held every later save, and so a start that
     // saves its settings, forever.
     void settingsSaveAfterAKilledSave()
