@@ -340,26 +340,29 @@ private slots:
     }
 
     // Each record is tried again on its own: one that needed its retry
-    // leaves the next its own.
+    // leaves every later one its own, whichever job carries it.
     void eachRecordHasItsOwnRetries()
     {
         m_net->env.retryLimit = 1;
-        serve("/modpack/all", catalogue({ 5, 7, 9 }));
-        serve("/modpack/9", packJson(9, "Nine", { "2.0" }));
+        const QList<int> ids{ 5, 6, 7, 8, 9, 10 };
+        serve("/modpack/all", catalogue(ids));
         QHash<QByteArray, int> asked;
         m_net->server.setHandler([&asked](const TestHttpServer::Request& request) {
             const QByteArray id = request.path.mid(request.path.lastIndexOf('/') + 1);
             if (++asked[id] == 1)
                 return Response::withStatus(500);
-            return Response::ok(packJson(id.toInt(), id == "5" ? "Five" : "Seven", { "1.0" }), "application/json");
+            return Response::ok(packJson(id.toInt(), "Pack" + QString::fromLatin1(id), { "1.0" }), "application/json");
         });
 
         Ftb::ListModel model({ .net = installedUiServices().net });
         model.requestList();
         QTRY_VERIFY(!model.isFetching());
-        QCOMPARE(ftbPageNames(model), QStringList({ "Five", "Seven", "Nine" }));
-        QCOMPARE(asked.value("5"), 2);
-        QCOMPARE(asked.value("7"), 2);
+        QStringList listed;
+        for (int id : ids) {
+            listed << QStringLiteral("Pack%1").arg(id);
+            QCOMPARE(asked.value(QByteArray::number(id)), 2);
+        }
+        QCOMPARE(ftbPageNames(model), listed);
     }
 
     void rolesAndInvalidRows()

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QUrl>
 
+#include <algorithm>
 #include <utility>
 
 namespace Ftb {
@@ -32,7 +33,10 @@ QString logoCachePath(const QString& logo)
 // hundreds of these jobs each time it is filled (failures are still logged).
 class PackRecordJob : public NetJob {
 public:
-    PackRecordJob(QString name, QNetworkAccessManager* network) : NetJob(std::move(name), network) { showDebugLog = false; }
+    PackRecordJob(QString name, QNetworkAccessManager* network) : NetJob(std::move(name), network)
+    {
+        showDebugLog = false;
+    }
 
 protected:
     void executeTask() override { executeNextSubTask(); }
@@ -110,6 +114,8 @@ void ListModel::requestList()
 {
     m_aborted = false;
     m_nextPack = {};
+    // A new fill starts with new jobs: the settings they read may have changed.
+    m_idleJobs.clear();
     beginResetModel();
     m_modpacks.clear();
     endResetModel();
@@ -156,26 +162,46 @@ void ListModel::requestFailed(QString)
 
 ListModel::PackJob ListModel::makePackJob(int packId)
 {
-    auto* job = new PackRecordJob(QStringLiteral("Ftb::Search"), m_services.net->network());
+    shared_qobject_ptr<NetJob> job;
+    if (!m_idleJobs.isEmpty()) {
+        job = m_idleJobs.takeLast();
+        job->clear();
+    } else {
+        auto* made = new PackRecordJob(QStringLiteral("Ftb::Search"), m_services.net->network());
+        job.reset(made);
+        // A job dropped for a newer one may still answer; only the current one counts.
+        connect(made, &Task::failed, this, [this, made](QString reason) {
+            if (m_currentJob.get() == made)
+                packRequestFailed(reason);
+        });
+        connect(made, &Task::finished, this, [this, made] { jobEnded(made); });
+    }
     auto [request, response] =
         Net::Request::makeByteArray(QUrl(BuildConfig.ftbApiBaseUrl + QStringLiteral("/modpack/%1").arg(packId)));
     job->addNetAction(request);
     // The record is taken when its request succeeds: the job of one request
-    // then ends a turn later and adds nothing, and is kept until it has. A
-    // job dropped for a newer one may still answer; only the current one
-    // counts.
-    connect(request.get(), &Task::succeeded, this, [this, job, response] {
-        if (m_currentJob.get() == job)
+    // then ends a turn later and adds nothing, and is kept until it has.
+    NetJob* current = job.get();
+    connect(request.get(), &Task::succeeded, this, [this, current, response] {
+        if (m_currentJob.get() == current)
             packRequestFinished(response);
     });
-    connect(job, &Task::failed, this, [this, job](QString reason) {
-        if (m_currentJob.get() == job)
-            packRequestFailed(reason);
-    });
-    connect(job, &Task::finished, this, [this, job] {
-        m_endingJobs.removeIf([job](const shared_qobject_ptr<NetJob>& ending) { return ending.get() == job; });
-    });
-    return { shared_qobject_ptr<NetJob>(job), response, packId };
+    return { job, response, packId };
+}
+
+void ListModel::jobEnded(NetJob* job)
+{
+    const auto ending = std::find_if(m_endingJobs.begin(), m_endingJobs.end(),
+                                     [job](const shared_qobject_ptr<NetJob>& kept) { return kept.get() == job; });
+    if (ending == m_endingJobs.end())
+        return;
+    shared_qobject_ptr<NetJob> ended = std::move(*ending);
+    m_endingJobs.erase(ending);
+    // One that tried again, or whose limit the user raised, has spent some of
+    // its tries: the next record gets a new one.
+    if (ended->wasSuccessful() && ended->tryCount() == 1 &&
+        ended->retryLimit() == m_services.net->networkRetryLimit())
+        m_idleJobs.append(std::move(ended));
 }
 
 void ListModel::prepareNextPack()

@@ -74,6 +74,8 @@ private:
     PackJob makePackJob(int packId);
     // Makes the job of the record after the current one, if there is one.
     void prepareNextPack();
+    // A record's job came to its end: it goes, or waits for a later record.
+    void jobEnded(NetJob* job);
     // Lists the pack record; false when it could not be read.
     bool readPack(const QByteArray& response);
 
@@ -86,6 +88,10 @@ private:
     PackJob m_nextPack;
     // Jobs whose record came, kept until they end a turn later.
     QList<shared_qobject_ptr<NetJob>> m_endingJobs;
+    // Ended jobs that never had to try again, each as good as a new one for
+    // a later record of the same fill: making and deleting a job per record
+    // cost more than the record's reading.
+    QList<shared_qobject_ptr<NetJob>> m_idleJobs;
 };
 
 }  // namespace Ftb
