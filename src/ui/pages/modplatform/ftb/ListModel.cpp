@@ -186,7 +186,7 @@ ListModel::PackJob ListModel::makePackJob(int packId)
         if (m_currentJob.get() == current)
             packRequestFinished(response);
     });
-    return { job, response, packId };
+    return { job, packId };
 }
 
 void ListModel::jobEnded(NetJob* job)

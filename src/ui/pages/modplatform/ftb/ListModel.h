@@ -64,7 +64,6 @@ private:
     // A pack record's job, made before its turn and started when it comes.
     struct PackJob {
         shared_qobject_ptr<NetJob> job;
-        QByteArray* response = nullptr;
         int packId = 0;
     };
 
