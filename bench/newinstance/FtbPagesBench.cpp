@@ -41,7 +41,17 @@
 #include <functional>
 #include <vector>
 
+#include <time.h>
+
 namespace {
+
+// The calling thread's CPU time so far, in nanoseconds.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 double median(std::vector<double> values)
 {
@@ -278,21 +288,34 @@ int main(int argc, char** argv)
         urls << QUrl(base + "/" + path);
     double fill = -1;
     double plainQt = -1;
+    // The GUI thread's own CPU time, least of the rounds: unlike the wall
+    // times it shows the list's work apart from the waits.
+    double fillCpu = -1;
+    double plainCpu = -1;
     for (int round = 0; round < rounds; ++round) {
+        const qint64 cpuStart = threadCpuNs();
         const double oneFill = catalogueFill(dir.path(), packs, 1);
+        const qint64 cpuBetween = threadCpuNs();
         const qint64 onePlain = bareQtFetchInTurn(urls);
+        const qint64 cpuEnd = threadCpuNs();
         if (oneFill < 0 || onePlain < 0) {
             std::fprintf(stderr, "%s\n", oneFill < 0 ? "FTB catalogue fill failed" : "plain Qt client: a request failed");
             return 1;
         }
         fill = fill < 0 ? oneFill : std::min(fill, oneFill);
         plainQt = plainQt < 0 ? onePlain / 1e6 : std::min(plainQt, onePlain / 1e6);
+        const double oneFillCpu = (cpuBetween - cpuStart) / 1e6;
+        const double onePlainCpu = (cpuEnd - cpuBetween) / 1e6;
+        fillCpu = fillCpu < 0 ? oneFillCpu : std::min(fillCpu, oneFillCpu);
+        plainCpu = plainCpu < 0 ? onePlainCpu : std::min(plainCpu, onePlainCpu);
     }
     if (curl < 0)
         return 1;
     std::printf("FTB catalogue: %d packs in %.1f ms (%.3f ms per pack); plain Qt client, %lld addresses in turn: "
                 "%.1f ms; curl in turn (for reference): %.1f ms (the plain client is %.2fx curl)\n",
                 packs, fill, fill / packs, static_cast<long long>(paths.size()), plainQt, curl, plainQt / curl);
+    std::printf("GUI thread CPU: FTB catalogue %.1f ms (%.3f ms per pack), plain Qt client %.1f ms\n", fillCpu,
+                fillCpu / packs, plainCpu);
     met &= benchVerdict(fill <= 1.2 * plainQt, "FTB catalogue fill: %.2fx the plain Qt client in turn (target at most 1.2x)",
                         fill / plainQt);
 

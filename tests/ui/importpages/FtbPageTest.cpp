@@ -20,6 +20,7 @@
 #include <QAbstractItemModelTester>
 #include <QBuffer>
 #include <QComboBox>
+#include <QHash>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -301,6 +302,67 @@ private slots:
         for (int listed = 0; listed < packs; ++listed)
             expected << listed;
         QCOMPARE(listedWhenAsked, expected);
+    }
+
+    // A record that cannot be read ends the fill where it stands: nothing
+    // after it is listed, and the one after the next is never asked for.
+    void unreadableRecordEndsTheFill_data()
+    {
+        QTest::addColumn<QList<int>>("ids");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<int>("neverAsked");
+        QTest::newRow("first") << QList<int>{ 6, 5, 9 } << QStringList{} << 9;
+        QTest::newRow("between") << QList<int>{ 5, 6, 9, 11 } << QStringList{ "Five" } << 11;
+        QTest::newRow("last") << QList<int>{ 5, 9, 6 } << QStringList{ "Five", "Nine" } << 0;
+    }
+
+    void unreadableRecordEndsTheFill()
+    {
+        QFETCH(QList<int>, ids);
+        QFETCH(int, neverAsked);
+        serve("/modpack/all", catalogue(ids));
+        serve("/modpack/5", packJson(5, "Five", { "1.0" }));
+        serve("/modpack/6", "<html>");
+        serve("/modpack/9", packJson(9, "Nine", { "2.0" }));
+        serve("/modpack/11", packJson(11, "Eleven", { "3.0" }));
+
+        Ftb::ListModel model({ .net = installedUiServices().net });
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.requestList();
+        QTRY_VERIFY(!model.isFetching());
+        // Whatever was still on its way ends without a row.
+        QTRY_VERIFY(m_net->nam.findChildren<QNetworkReply*>().isEmpty());
+        QTEST(ftbPageNames(model), "listed");
+        QVERIFY(!model.wasAborted());
+        QCOMPARE(requests("/modpack/6"), 1);
+        if (neverAsked)
+            QCOMPARE(requests("/modpack/" + QByteArray::number(neverAsked)), 0);
+    }
+
+    // Each record is tried again on its own: one that needed its retry
+    // leaves every later one its own, whichever job carries it.
+    void eachRecordHasItsOwnRetries()
+    {
+        m_net->env.retryLimit = 1;
+        const QList<int> ids{ 5, 6, 7, 8, 9, 10 };
+        serve("/modpack/all", catalogue(ids));
+        QHash<QByteArray, int> asked;
+        m_net->server.setHandler([&asked](const TestHttpServer::Request& request) {
+            const QByteArray id = request.path.mid(request.path.lastIndexOf('/') + 1);
+            if (++asked[id] == 1)
+                return Response::withStatus(500);
+            return Response::ok(packJson(id.toInt(), "Pack" + QString::fromLatin1(id), { "1.0" }), "application/json");
+        });
+
+        Ftb::ListModel model({ .net = installedUiServices().net });
+        model.requestList();
+        QTRY_VERIFY(!model.isFetching());
+        QStringList listed;
+        for (int id : ids) {
+            listed << QStringLiteral("Pack%1").arg(id);
+            QCOMPARE(asked.value(QByteArray::number(id)), 2);
+        }
+        QCOMPARE(ftbPageNames(model), listed);
     }
 
     void rolesAndInvalidRows()

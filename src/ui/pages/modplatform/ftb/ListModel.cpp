@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QUrl>
 
+#include <algorithm>
 #include <utility>
 
 namespace Ftb {
@@ -24,6 +25,22 @@ QString logoCachePath(const QString& logo)
 {
     return QStringLiteral("logos/%1").arg(logo);
 }
+
+// The job of one pack record. It sends its request in the caller's turn, not
+// a turn later as a job usually does: the list asks for each record as the
+// last one came, and that turn would stand between every two of them. Like a
+// request, it writes no generic start and end lines: a catalogue makes
+// hundreds of these jobs each time it is filled (failures are still logged).
+class PackRecordJob : public NetJob {
+public:
+    PackRecordJob(QString name, QNetworkAccessManager* network) : NetJob(std::move(name), network)
+    {
+        showDebugLog = false;
+    }
+
+protected:
+    void executeTask() override { executeNextSubTask(); }
+};
 
 }  // namespace
 
@@ -96,6 +113,9 @@ void ListModel::startJob(const QString& name, const QString& path, void (ListMod
 void ListModel::requestList()
 {
     m_aborted = false;
+    m_nextPack = {};
+    // A new fill starts with new jobs: the settings they read may have changed.
+    m_idleJobs.clear();
     beginResetModel();
     m_modpacks.clear();
     endResetModel();
@@ -105,6 +125,7 @@ void ListModel::requestList()
 
 void ListModel::abortRequest()
 {
+    m_nextPack = {};
     if (!m_currentJob)
         return;
     m_aborted = m_currentJob->abort();
@@ -139,10 +160,64 @@ void ListModel::requestFailed(QString)
     m_pendingPackIds.clear();
 }
 
+ListModel::PackJob ListModel::makePackJob(int packId)
+{
+    shared_qobject_ptr<NetJob> job;
+    if (!m_idleJobs.isEmpty()) {
+        job = m_idleJobs.takeLast();
+        job->clear();
+    } else {
+        auto* made = new PackRecordJob(QStringLiteral("Ftb::Search"), m_services.net->network());
+        job.reset(made);
+        // A job dropped for a newer one may still answer; only the current one counts.
+        connect(made, &Task::failed, this, [this, made](QString reason) {
+            if (m_currentJob.get() == made)
+                packRequestFailed(reason);
+        });
+        connect(made, &Task::finished, this, [this, made] { jobEnded(made); });
+    }
+    auto [request, response] =
+        Net::Request::makeByteArray(QUrl(BuildConfig.ftbApiBaseUrl + QStringLiteral("/modpack/%1").arg(packId)));
+    job->addNetAction(request);
+    // The record is taken when its request succeeds: the job of one request
+    // then ends a turn later and adds nothing, and is kept until it has.
+    NetJob* current = job.get();
+    connect(request.get(), &Task::succeeded, this, [this, current, response] {
+        if (m_currentJob.get() == current)
+            packRequestFinished(response);
+    });
+    return { job, packId };
+}
+
+void ListModel::jobEnded(NetJob* job)
+{
+    const auto ending = std::find_if(m_endingJobs.begin(), m_endingJobs.end(),
+                                     [job](const shared_qobject_ptr<NetJob>& kept) { return kept.get() == job; });
+    if (ending == m_endingJobs.end())
+        return;
+    shared_qobject_ptr<NetJob> ended = std::move(*ending);
+    m_endingJobs.erase(ending);
+    // One that tried again, or whose limit the user raised, has spent some of
+    // its tries: the next record gets a new one.
+    if (ended->wasSuccessful() && ended->tryCount() == 1 &&
+        ended->retryLimit() == m_services.net->networkRetryLimit())
+        m_idleJobs.append(std::move(ended));
+}
+
+void ListModel::prepareNextPack()
+{
+    // The current record's id is the first of the pending ones.
+    if (!m_nextPack.job && m_pendingPackIds.size() > 1)
+        m_nextPack = makePackJob(m_pendingPackIds.at(1));
+}
+
 void ListModel::requestPack()
 {
-    startJob(QStringLiteral("Ftb::Search"), QStringLiteral("/modpack/%1").arg(m_currentPackId),
-             &ListModel::packRequestFinished, &ListModel::packRequestFailed);
+    PackJob pack = m_nextPack.job && m_nextPack.packId == m_currentPackId ? std::exchange(m_nextPack, {})
+                                                                          : makePackJob(m_currentPackId);
+    m_nextPack = {};
+    m_currentJob = pack.job;
+    m_currentJob->start();
 }
 
 void ListModel::packRequestFinished(QByteArray* responsePtr)
@@ -151,9 +226,32 @@ void ListModel::packRequestFinished(QByteArray* responsePtr)
         return;
     const QByteArray response = std::move(*responsePtr);
     responsePtr->clear();
-    m_currentJob.reset();
+    m_endingJobs.append(std::exchange(m_currentJob, {}));
     m_pendingPackIds.removeOne(m_currentPackId);
 
+    // Still one request at a time, but the next one goes out before this
+    // record is read, so that the reading runs beside its round trip.
+    if (!m_pendingPackIds.isEmpty()) {
+        m_currentPackId = m_pendingPackIds.first();
+        requestPack();
+    }
+    if (!readPack(response)) {
+        // A record that cannot be read ends the fill: the next one, already
+        // asked for, is dropped unseen.
+        m_nextPack = {};
+        if (m_currentJob) {
+            m_currentJob->abort();
+            m_currentJob.reset();
+        }
+        return;
+    }
+    // Made while the current request is on its way, not after it.
+    if (m_currentJob)
+        prepareNextPack();
+}
+
+bool ListModel::readPack(const QByteArray& response)
+{
     FTB::Modpack pack;
     const auto doc = parseJsonDocument(response, QStringLiteral("Document"));
     std::expected<void, QString> read =
@@ -161,7 +259,7 @@ void ListModel::packRequestFinished(QByteArray* responsePtr)
     if (!read) {
         qWarning() << "Error while parsing JSON response from FTB: " << read.error();
         qWarning() << response;
-        return;
+        return false;
     }
 
     if (!pack.versions.isEmpty()) {
@@ -171,16 +269,13 @@ void ListModel::packRequestFinished(QByteArray* responsePtr)
     } else {
         qWarning() << "FTB Pack " << pack.id << " ignored. reason: lacking any versions";
     }
-
-    if (!m_pendingPackIds.isEmpty()) {
-        m_currentPackId = m_pendingPackIds.first();
-        requestPack();
-    }
+    return true;
 }
 
 void ListModel::packRequestFailed(QString)
 {
     m_currentJob.reset();
+    m_nextPack = {};
     m_pendingPackIds.removeOne(m_currentPackId);
 }
 

@@ -61,9 +61,22 @@ private:
         QIcon result;
     };
 
+    // A pack record's job, made before its turn and started when it comes.
+    struct PackJob {
+        shared_qobject_ptr<NetJob> job;
+        int packId = 0;
+    };
+
     void requestLogo(QString logo, QString url);
     void startJob(const QString& name, const QString& path, void (ListModel::*onSuccess)(QByteArray*),
                   void (ListModel::*onFailure)(QString));
+    PackJob makePackJob(int packId);
+    // Makes the job of the record after the current one, if there is one.
+    void prepareNextPack();
+    // A record's job came to its end: it goes, or waits for a later record.
+    void jobEnded(NetJob* job);
+    // Lists the pack record; false when it could not be read.
+    bool readPack(const QByteArray& response);
 
     bool m_aborted = false;
     QList<FTB::Modpack> m_modpacks;
@@ -71,6 +84,13 @@ private:
     shared_qobject_ptr<NetJob> m_currentJob;
     int m_currentPackId = 0;
     QList<int> m_pendingPackIds;
+    PackJob m_nextPack;
+    // Jobs whose record came, kept until they end a turn later.
+    QList<shared_qobject_ptr<NetJob>> m_endingJobs;
+    // Ended jobs that never had to try again, each as good as a new one for
+    // a later record of the same fill: making and deleting a job per record
+    // cost more than the record's reading.
+    QList<shared_qobject_ptr<NetJob>> m_idleJobs;
 };
 
 }  // namespace Ftb
