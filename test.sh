@@ -69,15 +69,19 @@ fuzz_build() {
 fuzz_build &
 fuzz_pid=$!
 # Every benchmark once at small sizes against the sanitized build, beside the
-# tests at the lowest priority as the fuzz build is: it fails when one cannot
-# run, prints no verdict or prints a figure that is not a measurement; its
-# misses say nothing at these sizes (bench/README.md). Its output goes to
+# tests: it fails when one cannot run, prints no verdict or prints a figure
+# that is not a measurement; its misses say nothing at these sizes
+# (bench/README.md). It runs one benchmark at a time and mostly waits (on
+# timers, its servers, syncs): on two cores it left more than half of their
+# time idle, while the tests keep both busy. At the tests' priority its waits
+# pass while they run; at the lowest, as the fuzz build, it got a core only
+# once they ended and its waits all came after them. Its output goes to
 # build/bench-short.log, the verdicts to build/bench-short/summary.
 bench_short() {
     local start status=0
     start=$(date +%s%N)
     rm -rf build/bench-short
-    QUORVALE_BENCH_SHORT=1 ASAN_OPTIONS=detect_leaks=0 nice -n 19 bench/run-all.sh "$build" build/bench-short \
+    QUORVALE_BENCH_SHORT=1 ASAN_OPTIONS=detect_leaks=0 bench/run-all.sh "$build" build/bench-short \
         >build/bench-short.log 2>&1 || status=$?
     printf '%s\t%s\t%s\tbeside\n' "short benchmarks" $((($(date +%s%N) - start) / 1000000)) "$status" >>"$times"
     return "$status"
