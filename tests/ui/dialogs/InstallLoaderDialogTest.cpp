@@ -316,6 +316,10 @@ private slots:
         const QString loaderText = "Fabric " + page(dialog)->selectedVersion()->descriptor();
         DialogAnswers seam;
         answerPrompts(seam, answers);
+        // Read as the dialog closes: the update it starts may have ended by
+        // the time the prompts below are checked.
+        bool updateRunningAtClose = false;
+        connect(&dialog, &QDialog::accepted, this, [&] { updateRunningAtClose = bool(list()->getCurrentTask()); });
         QVERIFY(!spinsEventLoop([&] { ok(dialog)->click(); }));
         QTRY_COMPARE(prompts.size(), asked.size());
         QTRY_VERIFY(seam.allClosed());
@@ -337,7 +341,7 @@ private slots:
             seen.append("forge: " + state(list(), forge));
         QCOMPARE(seen, after);
         if (closed)
-            QVERIFY(list()->getCurrentTask());
+            QVERIFY(updateRunningAtClose);
     }
 
     // A Forge the user patched locally is left alone.
