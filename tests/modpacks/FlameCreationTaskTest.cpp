@@ -8,6 +8,7 @@
 #include "core/FileSystem.h"
 #include "instances/BaseInstance.h"
 
+#include <QMutex>
 #include <QPointer>
 
 using namespace pack_fixtures;
@@ -603,6 +604,39 @@ private slots:
         for (const QString& text : components)
             QVERIFY2(list.contains(text.toUtf8()), list.constData());
         QCOMPARE(list.contains("fabric-loader"), loader.startsWith("fabric-"));
+    }
+
+    // The "Will download" lines of a pack of more files than one checked
+    // chunk come in the pack's order and before the download job starts.
+    void downloadLinesComeInOrderBeforeTheJob()
+    {
+        QList<CfFile> files;
+        for (int i = 0; i < 520; ++i)
+            files.append({ 100 + i, 1000 + i, QByteArray("jar ") + QByteArray::number(i), QStringLiteral("m%1.jar").arg(i) });
+        serve(files);
+        static QMutex lock;
+        static QStringList* lines = nullptr;
+        QStringList captured;
+        {
+            const QMutexLocker locked(&lock);
+            lines = &captured;
+        }
+        const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+            const QMutexLocker locked(&lock);
+            if (lines && (message.startsWith("Will download") || message.contains("NetJob(Mod Download Flame")))
+                lines->append(message);
+        });
+        const auto run = m_env->import(QUrl::fromLocalFile(pack("Pack", "1.0", files)), "Pack");
+        qInstallMessageHandler(previous);
+        const QMutexLocker locked(&lock);
+        lines = nullptr;
+        QVERIFY2(run.succeeded, qPrintable(run.reason));
+        QCOMPARE(captured.size(), files.size() + 2);
+        for (int i = 0; i < files.size(); ++i) {
+            QVERIFY2(captured[i].contains(QStringLiteral("/cf/%1\" to ").arg(1000 + i)), qPrintable(captured[i]));
+            QVERIFY2(captured[i].contains(QStringLiteral("/mods/m%1.jar").arg(i)), qPrintable(captured[i]));
+        }
+        QVERIFY(captured[files.size()].contains("starting"));
     }
 
     void abortWhileDownloading()

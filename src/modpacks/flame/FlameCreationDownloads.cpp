@@ -12,6 +12,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFuture>
 #include <QFutureWatcher>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
@@ -52,8 +53,6 @@ void checkDestinations(QPromise<CheckedChunk>& promise, const QString& game, con
             chunk.refused = true;
             break;
         }
-        if (!file.url.isEmpty())
-            qDebug() << "Will download" << file.url << "to" << *destination;
         chunk.destinations << *destination;
         if (chunk.destinations.size() == chunkSize)
             promise.addResult(std::exchange(chunk, CheckedChunk{}));
@@ -89,29 +88,49 @@ void FlameCreationTask::setupDownloadJob()
                           !file.version.fileName.isEmpty() });
     }
     auto* watcher = new QFutureWatcher<CheckedChunk>(this);
+    // The "Will download" lines of the checked files, written in order on a
+    // worker beside the next checks: a line through the program's log takes
+    // about as long as a file's check.
+    auto logged = std::make_shared<QFuture<void>>(QtFuture::makeReadyFuture());
     // A task that has ended stops the checks.
     connect(this, &Task::finished, watcher, &QFutureWatcherBase::cancel);
     connect(watcher, &QFutureWatcherBase::resultsReadyAt, this,
-            [this, watcher, job, planned, next = qsizetype(0)](int begin, int end) mutable {
+            [this, watcher, job, planned, logged, next = qsizetype(0)](int begin, int end) mutable {
                 if (!isRunning())
                     return;
                 for (int index = begin; index < end; ++index) {
                     const CheckedChunk chunk = watcher->resultAt(index);
+                    QList<std::pair<QString, QString>> lines;
+                    lines.reserve(chunk.destinations.size());
                     for (const QString& destination : chunk.destinations) {
                         const PlannedFile& file = planned->at(next++);
-                        if (!file.url.isEmpty())
-                            addDownload(*job, file, destination);
+                        if (file.url.isEmpty())
+                            continue;
+                        lines.append({ file.url, destination });
+                        addDownload(*job, file, destination);
                     }
+                    *logged = logged->then(workerPool(), [lines = std::move(lines)] {
+                        for (const auto& [url, destination] : lines)
+                            qDebug() << "Will download" << url << "to" << destination;
+                    });
                     if (chunk.refused) {
                         emitFailed(downloadOutside(m_rootPath + QLatin1Char('/') + planned->at(next).relative));
                         return;
                     }
                 }
             });
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, job] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, job, logged] {
         watcher->deleteLater();
-        if (isRunning())
-            startFilesJob(job);
+        if (!isRunning())
+            return;
+        // The lines come before the job's own.
+        auto* lines = new QFutureWatcher<void>(this);
+        connect(lines, &QFutureWatcherBase::finished, this, [this, lines, job] {
+            lines->deleteLater();
+            if (isRunning())
+                startFilesJob(job);
+        });
+        lines->setFuture(*logged);
     });
     watcher->setFuture(QtConcurrent::run(workerPool(), checkDestinations, gameFolder(), *planned));
 }

@@ -1,7 +1,6 @@
 #include "modpacks/flame/FlameCreationTask.h"
 
 #include "content/ContentIdentification.h"
-#include "content/LocalResourceUpdateTask.h"
 #include "content/worlds/World.h"
 #include "core/FileSystem.h"
 #include "core/Json.h"
@@ -9,7 +8,6 @@
 #include "core/StringUtils.h"
 #include "core/archives/ArchiveReader.h"
 #include "core/settings/INISettingsObject.h"
-#include "tasks/ConcurrentTask.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
 #include "game/steps/LaunchStepServices.h"
@@ -21,11 +19,11 @@
 #include "meta/MetaVersionList.h"
 #include "modpacks/ModpackPrompts.h"
 #include "modpacks/OverrideLists.h"
+#include "modpacks/PackRecordsTask.h"
 #include "modpacks/PackPaths.h"
 #include "modpacks/ReplaceOldFiles.h"
 #include "platforms/FlameAPI.h"
 #include "platforms/FlamePackIndex.h"
-#include "platforms/RecordIndex.h"
 #include "core/WorkerPool.h"
 
 #include <QCoreApplication>
@@ -650,22 +648,25 @@ void FlameCreationTask::validateOtherResources()
 void FlameCreationTask::createModMetadata(const QStringList& notedMods)
 {
     const QString game = gameFolder();
-    auto metadata = makeShared<ConcurrentTask>(QStringLiteral("CreateModMetadata"),
-                                               parentSettings() ? parentSettings()->get(QStringLiteral("NumberOfConcurrentTasks")).toInt() : 6);
-    const QDir indexFolder(FS::combinePath(game, QStringLiteral("mods/.index")));
     auto& resolved = const_cast<Flame::Manifest&>(m_resolver->resolvedManifest());
-    // The folder is read once for all the records, not once per record.
-    auto records = std::make_shared<Packwiz::V1::RecordIndex>(indexFolder);
+    PackRecordsTask::Entries entries;
     for (Flame::File& file : resolved.files) {
         if (file.targetFolder != QLatin1String("mods"))
             continue;
         if (file.version.fileName.endsWith(QLatin1String(".zip")) && !notedMods.contains(file.version.fileName))
             continue;
-        auto update = makeShared<LocalResourceUpdateTask>(indexFolder, file.pack, file.version, true);
-        update->setRecordIndex(records);
-        metadata->addTask(update);
+        entries.append(std::make_shared<PackRecordsTask::Entry>(std::move(file.pack), std::move(file.version)));
     }
-    connect(metadata.get(), &Task::finished, this, &FlameCreationTask::finishInstall);
+    // The records are written on a worker into the staging folder, which an
+    // abort removes.
+    setAbortable(false);
+    auto metadata = makeShared<PackRecordsTask>(QStringLiteral("CreateModMetadata"),
+                                                QDir(FS::combinePath(game, QStringLiteral("mods/.index"))),
+                                                std::move(entries), true);
+    connect(metadata.get(), &Task::finished, this, [this] {
+        setAbortable(true);
+        finishInstall();
+    });
     m_fetchJob = metadata;
     metadata->start();
 }
