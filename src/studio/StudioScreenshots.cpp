@@ -107,12 +107,28 @@ ToolDialog* buildGallery(const StudioContext& services, QWidget* parent, Minecra
         state->itemsByPath.clear();
         const QFileInfoList files =
             QDir(folder).entryInfoList({ QStringLiteral("*.png"), QStringLiteral("*.jpg") }, QDir::Files, QDir::Time);
+        QList<std::pair<QFileInfo, QString>> shown;
+        // Cells as wide as the longest name: a file name cut before its
+        // extension was the rule, not the exception.
+        int width = thumbnailSize.width() + 24;
         for (const QFileInfo& file : files) {
             const QString name = file.fileName();
             const bool favorite = state->favorites.contains(name);
             if (favoritesOnly->isChecked() && !favorite)
                 continue;
-            auto* item = new QListWidgetItem(favorite ? QStringLiteral("★ ") + name : name);
+            const QString text = favorite ? QStringLiteral("★ ") + name : name;
+            width = qMax(width, list->fontMetrics().horizontalAdvance(text) + 24);
+            shown.append({ file, text });
+        }
+        // Every item says the cell's size: of equal items the view sizes all
+        // by one of them (its last), and a favorite's star made that one
+        // narrower than the rest.
+        const QSize cell(width, list->gridSize().height());
+        list->setGridSize(cell);
+        for (const auto& [file, text] : std::as_const(shown)) {
+            const QString name = file.fileName();
+            auto* item = new QListWidgetItem(text);
+            item->setSizeHint(cell);
             item->setData(Qt::UserRole, name);
             item->setToolTip(name);
             // Known thumbnails show at once; the others arrive from the workers.
@@ -123,12 +139,6 @@ ToolDialog* buildGallery(const StudioContext& services, QWidget* parent, Minecra
             state->itemsByPath.insert(file.absoluteFilePath(), item);
             list->addItem(item);
         }
-        // Cells as wide as the longest name: a file name cut before its
-        // extension was the rule, not the exception.
-        int width = thumbnailSize.width() + 24;
-        for (int row = 0; row < list->count(); ++row)
-            width = qMax(width, list->fontMetrics().horizontalAdvance(list->item(row)->text()) + 24);
-        list->setGridSize(QSize(width, list->gridSize().height()));
     };
     refill();
     QObject::connect(favoritesOnly, &QCheckBox::toggled, dialog, refill);

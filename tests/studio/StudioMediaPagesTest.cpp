@@ -261,6 +261,32 @@ private slots:
         QCOMPARE(unticked, QStringList({ "new.jpg", "old.png" }));
     }
 
+    // The newest a favorite, the oldest not: the view sizes equal items by
+    // one of them, so each must say the cell that fits the longest name.
+    void galleryCellsFitFavoriteNames()
+    {
+        writeImage(shots() + "/2026-01-02_10.00.00.png", QSize(32, 20));
+        writeImage(shots() + "/2026-01-01_10.00.00.png", QSize(32, 20));
+        age(shots() + "/2026-01-01_10.00.00.png", 100);
+        QVERIFY(TestFiles::write(instance()->instanceRoot() + "/.quorvale/features.json",
+                                 "{\"screenshotFavorites\":[\"2026-01-02_10.00.00.png\"]}"));
+        QStringList texts;
+        QList<int> shortBy;
+        onPage(this, "screenshotGallery", [&](QDialog* page) {
+            auto* list = page->findChild<QListWidget*>("screenshotList");
+            list->doItemsLayout();
+            for (int row = 0; row < list->count(); ++row) {
+                texts << list->item(row)->text();
+                const QRect cell = list->visualRect(list->model()->index(row, 0));
+                shortBy << qMax(0, list->fontMetrics().horizontalAdvance(texts.last()) - cell.width());
+            }
+        });
+        gallery(installedStudioContext(), nullptr, instance());
+        QVERIFY(dialogsClosed());
+        QCOMPARE(texts, QStringList({ "★ 2026-01-02_10.00.00.png", "2026-01-01_10.00.00.png" }));
+        QCOMPARE(shortBy, QList<int>({ 0, 0 }));
+    }
+
     void galleryToggleRemovesFirstOccurrence()
     {
         writeImage(shots() + "/a.png", QSize(16, 10));
