@@ -13,6 +13,7 @@
 // Every job file goes through a file sink with a SHA-1 validator. Prints the
 // wall time and the peak resident memory of the process.
 
+#include "core/FreedMemory.h"
 #include "net/ChecksumValidator.h"
 #include "net/NetJob.h"
 #include "net/TcpSockets.h"
@@ -107,6 +108,8 @@ int runPlain(QCoreApplication& app, const QList<Item>& items)
 
 int main(int argc, char** argv)
 {
+    // As the program sets it before it starts.
+    boundKeptFreeMemory();
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     if (args.size() >= 3 && args[1] == "--ca") {

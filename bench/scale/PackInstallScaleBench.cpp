@@ -30,6 +30,7 @@
 
 #include "application/Logging.h"
 #include "application/ProgramLogSink.h"
+#include "core/FreedMemory.h"
 #include "core/WorkerPool.h"
 #include "core/archives/ArchiveWriter.h"
 #include "launch/LogModel.h"
@@ -398,6 +399,8 @@ qint64 residentAfter(int ms)
 
 int main(int argc, char** argv)
 {
+    // As the program sets it before it starts.
+    boundKeptFreeMemory();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 4) {

@@ -1,6 +1,7 @@
 #include "application/Application.h"
 #include "application/LocalTimeZone.h"
 #include "application/OpenFileLimit.h"
+#include "core/FreedMemory.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,7 @@ int main(int argc, char* argv[])
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     LocalTimeZone::nameProcessZone();
     raiseOpenFileLimit();
+    boundKeptFreeMemory();
     Application app(argc, argv);
     switch (app.status()) {
         case Application::Starting:

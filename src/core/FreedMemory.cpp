@@ -10,6 +10,17 @@
 #include <malloc.h>
 #endif
 
+void boundKeptFreeMemory()
+{
+#if defined(__GLIBC__)
+    // The allocator's own starting value; setting it also stops the
+    // allocator from raising it (and the size from which blocks are mapped
+    // on their own) as large blocks are freed.
+    constexpr int keptAtTop = 128 * 1024;
+    mallopt(M_TRIM_THRESHOLD, keptAtTop);
+#endif
+}
+
 void releaseFreedMemorySoon()
 {
 #if defined(__GLIBC__)

@@ -1,5 +1,14 @@
 #pragma once
 
+// Bounds what the C library's allocator keeps of freed memory, for the whole
+// process; called once at start, before any thread. Each thread that
+// allocates gets a heap of its own, and the allocator keeps free memory at
+// the top of such a heap up to twice the largest block it has freed (tens of
+// megabytes after a large download or list), where trimming never reaches.
+// With a worker per core, back-to-back pack installs kept that in every
+// worker's heap. A fixed threshold gives it back as it is freed.
+void boundKeptFreeMemory();
+
 // Gives the heap's free pages back to the system a moment after a large piece
 // of work ended (a pack install of thousands of files). The C library's
 // allocator returns freed memory only from the top of its heap, so what a
