@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -11,7 +12,9 @@
 // characters (one byte each when all are Latin-1, else two) and a small
 // reference, not a string with a heap block of its own: a hundred thousand
 // such blocks stayed resident among the freed memory of the work that logged
-// them, pinning its pages long after it ended.
+// them, pinning its pages long after it ended. Full blocks older than the
+// newest few are kept compressed (a log's lines repeat most of their text:
+// a pack install logs one path after another), and unpacked again when read.
 class LogLineStore {
 public:
     // Where one line's text is kept.
@@ -36,19 +39,30 @@ public:
     // still be kept.
     void releaseBefore(Ref oldest);
     void clear();
-    // The bytes of the blocks held, used or not.
+    // The bytes of the blocks held, used or not; a compressed block counts
+    // what it takes compressed.
     qsizetype blockBytes() const;
 
 private:
     struct Block {
+        // Null once the block is kept in `packed`.
         std::unique_ptr<char[]> bytes;
+        QByteArray packed;
         quint32 size = 0;
         quint32 used = 0;
     };
 
     const char* at(Ref ref) const;
+    void pack(Block& block);
 
     std::deque<Block> m_blocks;
+    // The compressed blocks read last, unpacked: a view reads lines in order.
+    struct Unpacked {
+        quint32 block = 0;
+        QByteArray bytes;
+    };
+    mutable Unpacked m_unpacked[2];
+    mutable int m_nextUnpacked = 0;
     // The number of m_blocks.front(); each later block is numbered one more.
     quint32 m_firstBlock = 0;
     qsizetype m_nextSize = 0;

@@ -1,8 +1,12 @@
 #include "launch/LogLineStore.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <deque>
+#include <random>
+#include <vector>
 
 class LogLineStoreTest : public QObject {
     Q_OBJECT
@@ -55,6 +59,65 @@ private slots:
         QString out("> ");
         store.appendTo(out, last);
         QCOMPARE(out, QString("> after"));
+    }
+
+    // A long log keeps its older blocks compressed when that saves room, and
+    // every line reads back in any order, also after the oldest are dropped.
+    void olderBlocksReadBack_data()
+    {
+        QTest::addColumn<bool>("random");
+        QTest::addColumn<double>("mostBytesPerChar");
+        // Lines as a pack install logs them, one file after another, with a
+        // wide line now and then.
+        QTest::newRow("repetitive") << false << 0.3;
+        // Text that does not compress stays as it is.
+        QTest::newRow("random") << true << 1.1;
+    }
+    void olderBlocksReadBack()
+    {
+        QFETCH(bool, random);
+        QFETCH(double, mostBytesPerChar);
+        QRandomGenerator generator(7);
+        LogLineStore store;
+        std::vector<std::pair<LogLineStore::Ref, QString>> kept;
+        qsizetype chars = 0;
+        for (int i = 0; i < 30000; ++i) {
+            QString line;
+            if (random) {
+                line.resize(150);
+                for (QChar& c : line)
+                    c = QChar(char16_t(0x20 + generator.bounded(0xe0)));
+            } else if (i % 97 == 0) {
+                line = QStringLiteral("\u65e5\u672c\u8a9e %1").arg(i);
+            } else {
+                line = QStringLiteral("Will download \"https://127.0.0.1:8443/files/scale-%1.jar\" to "
+                                      "\"/home/player/.local/share/instances/Scale Pack/minecraft/mods/scale-%1.jar\"")
+                           .arg(i, 5, 10, QLatin1Char('0'));
+            }
+            chars += line.size();
+            kept.emplace_back(store.add(line), line);
+        }
+        QVERIFY2(store.blockBytes() <= qsizetype(double(chars) * mostBytesPerChar),
+                 qPrintable(QStringLiteral("%1 bytes for %2 characters").arg(store.blockBytes()).arg(chars)));
+        for (const auto& [ref, line] : kept)
+            QCOMPARE(store.text(ref), line);
+        std::vector<std::pair<LogLineStore::Ref, QString>> shuffled(kept);
+        std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(11));
+        // Each read out of order may unpack a block: a sample is enough.
+        shuffled.resize(2000);
+        for (const auto& [ref, line] : shuffled) {
+            QString out(QStringLiteral("> "));
+            store.appendTo(out, ref);
+            QCOMPARE(out, QStringLiteral("> ") + line);
+        }
+        const auto middle = kept.begin() + qsizetype(kept.size() / 2);
+        store.releaseBefore(middle->first);
+        for (auto it = middle; it != kept.end(); ++it)
+            QCOMPARE(store.text(it->first), it->second);
+        store.clear();
+        QCOMPARE(store.blockBytes(), 0);
+        const LogLineStore::Ref again = store.add(QStringLiteral("after clearing"));
+        QCOMPARE(store.text(again), QStringLiteral("after clearing"));
     }
 };
 
