@@ -67,6 +67,8 @@ void LogLineStore::pack(Block& block)
     QByteArray packed = qCompress(reinterpret_cast<const uchar*>(block.bytes.get()), qsizetype(block.used), 1);
     if (packed.isEmpty() || packed.size() > qsizetype(block.used) * 3 / 4)
         return;
+    // qCompress leaves the room of its worst case behind the result.
+    packed.squeeze();
     block.packed = std::move(packed);
     block.bytes.reset();
 }
@@ -135,6 +137,6 @@ qsizetype LogLineStore::blockBytes() const
 {
     qsizetype total = 0;
     for (const Block& block : m_blocks)
-        total += block.bytes ? qsizetype(block.size) : block.packed.size();
+        total += block.bytes ? qsizetype(block.size) : block.packed.capacity();
     return total;
 }
