@@ -397,12 +397,43 @@ qint64 residentAfter(int ms)
 
 }  // namespace
 
+// The bare Qt client and the records floor, run by the benchmark as a child
+// of its own: prints "bare <ns>" and "floor <ns>".
+int runReferences(const QString& certificate, const QString& urlFile, const QString& folder, int count)
+{
+    if (!trustCertificate(certificate))
+        return fail("no certificate in " + certificate);
+    QFile list(urlFile);
+    if (!list.open(QIODevice::ReadOnly))
+        return fail("cannot read " + urlFile);
+    QList<QUrl> urls;
+    for (const QByteArray& line : list.readAll().split('\n'))
+        if (!line.isEmpty())
+            urls << QUrl::fromEncoded(line);
+    const auto fresh = [&] {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        ::sync();
+    };
+    const qint64 bareTime = bareQtFetchParallel(urls, folder, 6);
+    if (bareTime < 0 || QDir(folder).entryList(QDir::Files).size() != count)
+        return fail("the bare Qt client failed or did not write every file");
+    fresh();
+    const qint64 floorTime = recordsFloor(folder, count, 477);
+    if (floorTime < 0)
+        return fail("the records floor could not make its files");
+    std::printf("bare %lld\nfloor %lld\n", static_cast<long long>(bareTime), static_cast<long long>(floorTime));
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     // As the program sets it before it starts.
     boundKeptFreeMemory();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 6 && args[1] == QLatin1String("--references"))
+        return runReferences(args[2], args[3], args[4], args[5].toInt());
     if (args.size() != 4) {
         std::fprintf(stderr, "usage: pack-install-scale-bench <www folder> <base url> <cert file>\n");
         return 2;
@@ -495,17 +526,41 @@ int main(int argc, char** argv)
         return fail("curl failed or did not write every file");
     const qint64 curlTime = clock.nsecsElapsed();
     fresh();
-    const qint64 bareTime = bareQtFetchParallel(urls, refOut, 6);
-    if (bareTime < 0 || QDir(refOut).entryList(QDir::Files).size() != count)
-        return fail("the bare Qt client failed or did not write every file");
-    fresh();
-    const qint64 floorTime = recordsFloor(refOut, count, 477);
-    if (floorTime < 0)
-        return fail("the records floor could not make its files");
+    // The bare client and the floor in a process of their own: what they
+    // allocated and freed here would be reused by the installs and hide what
+    // the installs keep.
+    QFile urlList(env.path("files.list"));
+    if (!urlList.open(QIODevice::WriteOnly))
+        return fail("cannot write the address list");
+    for (const QUrl& url : std::as_const(urls))
+        urlList.write(url.toEncoded() + '\n');
+    urlList.close();
+    QProcess references;
+    references.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    references.start(QCoreApplication::applicationFilePath(),
+                     { "--references", args[3], urlList.fileName(), refOut, QString::number(count) });
+    if (!references.waitForFinished(-1) || references.exitStatus() != QProcess::NormalExit || references.exitCode() != 0)
+        return fail("the bare Qt client or the records floor failed (see above)");
+    qint64 bareTime = -1;
+    qint64 floorTime = -1;
+    for (const QByteArray& line : references.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("bare "))
+            bareTime = line.mid(5).toLongLong();
+        else if (line.startsWith("floor "))
+            floorTime = line.mid(6).toLongLong();
+    }
+    if (bareTime <= 0 || floorTime <= 0)
+        return fail("the references printed no times");
     QDir(refOut).removeRecursively();
     ::sync();
 
+    // From the heap as trimmed as the program leaves it after its work (it
+    // trims a moment after an install): freed memory still resident here
+    // would be reused by the installs and hide what they keep.
+    malloc_trim(0);
     const qint64 before = residentAfter(0);
+    const qint64 fileBefore = statusKiB("RssFile");
+    qint64 fileAfterOne = 0;
     const qint64 heapBefore = heapInUseKiB();
     const int linesBefore = logModel.rowCount();
     qint64 heapAfterOne = 0;
@@ -523,6 +578,7 @@ int main(int argc, char** argv)
             return fail(wrong);
         if (round == 0) {
             afterOne = residentAfter(settleMs);
+            fileAfterOne = statusKiB("RssFile");
             heapAfterOne = heapInUseKiB();
             linesAfterOne = logModel.rowCount();
             std::printf("resident after one install and %d s: %.1f MB\n", settleMs / 1000, afterOne / 1024.0);
@@ -530,6 +586,7 @@ int main(int argc, char** argv)
     }
     const qint64 peak = statusKiB("VmHWM");
     const qint64 afterThree = residentAfter(settleMs);
+    const qint64 fileAfterThree = statusKiB("RssFile");
     const qint64 heapAfterThree = heapInUseKiB();
     const int linesAfterThree = logModel.rowCount();
     // What the heap holds free but not given back (a diagnostic: the target
@@ -577,6 +634,10 @@ int main(int argc, char** argv)
                 "%.1f MB after three, %.1f MB after three and malloc_trim\n",
                 before / 1024.0, peak / 1024.0, double(peak - before) / count, afterOne / 1024.0, afterThree / 1024.0,
                 trimmed / 1024.0);
+    // Pages of the program's code and of mapped files, read in as the
+    // install first runs them: part of the resident size, not of the heap.
+    std::printf("of the resident size file-backed: %.1f MB before, %.1f MB after one install, %.1f MB after three\n",
+                fileBefore / 1024.0, fileAfterOne / 1024.0, fileAfterThree / 1024.0);
     std::printf("heap in use: %.1f MB before, %.1f MB after one install, %.1f MB after three; the log model held %d, "
                 "%d and %d lines\n",
                 heapBefore / 1024.0, heapAfterOne / 1024.0, heapAfterThree / 1024.0, linesBefore, linesAfterOne,
