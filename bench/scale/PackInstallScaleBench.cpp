@@ -44,6 +44,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThreadPool>
+#include <QLabel>
 #include <QTimer>
 
 #include <algorithm>
@@ -554,6 +555,14 @@ int main(int argc, char** argv)
     QDir(refOut).removeRecursively();
     ::sync();
 
+    // A player's program has its window up before an install: text painted
+    // once, the fonts and their caches already read in.
+    if (qEnvironmentVariable("WARM") != QLatin1String("0")) {
+        QLabel shown(QStringLiteral("Scale Pack 0 — 20000 mods, 1.21.11 Fabric"));
+        shown.resize(640, 120);
+        shown.show();
+        (void)shown.grab();
+    }
     // From the heap as trimmed as the program leaves it after its work (it
     // trims a moment after an install): freed memory still resident here
     // would be reused by the installs and hide what they keep.

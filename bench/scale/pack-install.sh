@@ -14,6 +14,7 @@
 #   bytes, then 10,000 files of 1-100 KB. FILES sets the count of one case,
 #   SIZES=mixed makes its files 1-100 KB; WINDOW=0 installs without the
 #   progress window; LOG=0 without the program's own log (file and model).
+#   WARM=0 reads the memory before without a label painted first.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build/bench}"
