@@ -7,12 +7,13 @@
 # Prints the figures and one PASS or MISS line per target; exits with 2 on a
 # miss.
 # Usage: bench/newinstance/ftb.sh [build dir]   (default build/bench)
-#   ROUNDS (default 3) rounds, the best kept.
+#   ROUNDS (default 7) rounds, the best kept: a fill takes about 0.12 s, and
+#   the best of three moved between 1.10x and 1.34x from run to run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$root/bench/short.sh"
 build="${1:-$root/build/bench}"
-rounds="${ROUNDS:-$(sized 3 1)}"
+rounds="${ROUNDS:-$(sized 7 1)}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
 "$root/bench/build.sh" "$build" newinstance-ftb-bench
