@@ -62,26 +62,35 @@ std::expected<T, QString> need(const QJsonObject& object, QLatin1StringView key)
 
 namespace PlatformJson {
 
-// Reads every element of a reply's array into a list, in array order; the
-// error of the first element that fails (in array order) fails the whole read.
-// Long arrays are read in slices on the worker pool: the readers are
-// pure functions of their element.
-template <typename Out, typename Read>
-std::expected<QList<Out>, QString> readEach(const QJsonArray& array, Read read)
+// What readUntilFailure read: the elements before the first that failed, in
+// array order, and that element's error.
+template <typename Out, typename Error = QString>
+struct ReadPrefix {
+    QList<Out> values;
+    std::optional<Error> error;
+};
+
+// Reads the elements of a reply's array in array order up to the first that
+// fails; what was read before it is kept. Long arrays are read in slices on
+// the worker pool: the readers must be pure functions of their element (and
+// of what they only read).
+template <typename Out, typename Read,
+          typename Error = typename std::invoke_result_t<Read&, const QJsonValue&>::error_type>
+ReadPrefix<Out, Error> readUntilFailure(const QJsonArray& array, Read read)
 {
     const qsizetype count = array.size();
     constexpr qsizetype slice = 256;
     const qsizetype slices = (count + slice - 1) / slice;
     std::vector<QList<Out>> parts(slices);
-    std::vector<std::optional<QString>> errors(slices);
+    std::vector<std::optional<Error>> errors(slices);
     auto readSlice = [&](qsizetype index) {
         QList<Out>& part = parts[index];
         const qsizetype end = std::min(count, (index + 1) * slice);
         part.reserve(end - index * slice);
         for (qsizetype i = index * slice; i < end; ++i) {
-            auto value = read(array.at(i).toObject());
+            auto value = read(array.at(i));
             if (!value) {
-                errors[index] = value.error();
+                errors[index] = std::move(value.error());
                 return;
             }
             part.append(std::move(*value));
@@ -94,14 +103,27 @@ std::expected<QList<Out>, QString> readEach(const QJsonArray& array, Read read)
     else
         std::for_each(indices.begin(), indices.end(), readSlice);
 
-    QList<Out> result;
-    result.reserve(count);
+    ReadPrefix<Out, Error> result;
+    result.values.reserve(count);
     for (qsizetype index = 0; index < slices; ++index) {
-        if (errors[index])
-            return std::unexpected(*errors[index]);
-        result.append(std::move(parts[index]));
+        result.values.append(std::move(parts[index]));
+        if (errors[index]) {
+            result.error = std::move(errors[index]);
+            break;
+        }
     }
     return result;
+}
+
+// Reads every element of a reply's array into a list, in array order; the
+// error of the first element that fails (in array order) fails the whole read.
+template <typename Out, typename Read>
+std::expected<QList<Out>, QString> readEach(const QJsonArray& array, Read read)
+{
+    auto prefix = readUntilFailure<Out>(array, [&read](const QJsonValue& value) { return read(value.toObject()); });
+    if (prefix.error)
+        return std::unexpected(*prefix.error);
+    return std::move(prefix.values);
 }
 
 }  // namespace PlatformJson

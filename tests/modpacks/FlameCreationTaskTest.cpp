@@ -43,6 +43,8 @@ class FlameCreationTaskTest : public QObject {
     QList<int> m_extraIds;  // answered although no pack lists them
     QHash<QString, QByteArray> m_modrinthKnows;  // sha1 -> bytes served at /mr/<sha1>.jar
     QByteArray m_failingPath;  // answered with a server error
+    QJsonArray m_projectsAppended;  // answered after the listed projects
+    int m_brokenFileAt = -1;  // the files answer's entry at this index is not an object
 
     QString scratch() { return m_env->path(QStringLiteral("scratch-%1.zip").arg(++m_scratch)); }
 
@@ -73,6 +75,8 @@ class FlameCreationTaskTest : public QObject {
                             data.append(fileJson(file));
                 for (int extra : m_extraIds)
                     data.append(fileJson({ 1, extra, "extra", "extra.jar" }));
+                if (m_brokenFileAt >= 0 && m_brokenFileAt < data.size())
+                    data[m_brokenFileAt] = 7;
                 return Response::ok(QJsonDocument(QJsonObject{ { "data", data } }).toJson());
             }
             if (path == "/v1/mods") {
@@ -85,6 +89,8 @@ class FlameCreationTaskTest : public QObject {
                                                      { "slug", QStringLiteral("p%1").arg(file.projectId) },
                                                      { "classId", file.classId },
                                                      { "links", QJsonObject{ { "websiteUrl", "https://cf.example/p" } } } });
+                for (const QJsonValue& project : m_projectsAppended)
+                    data.append(project);
                 return Response::ok(QJsonDocument(QJsonObject{ { "data", data } }).toJson());
             }
             if (path == "/v2/version_files") {
@@ -149,6 +155,8 @@ class FlameCreationTaskTest : public QObject {
 private slots:
     void init()
     {
+        m_projectsAppended = {};
+        m_brokenFileAt = -1;
         m_env = std::make_unique<PackEnvironment>();
         m_env->net.key = "secret-key";
         m_memoryScoped = std::make_unique<LaunchStepServices::Scoped>(&m_memory);
@@ -542,6 +550,59 @@ private slots:
 
     // The platform failing to answer a lookup fails the import with the
     // lookup's reason, and leaves nothing behind.
+    // Long answers are read in slices; what a late entry says still counts,
+    // a project answered twice is read in order (the second answer wins),
+    // and a broken entry past the first slices fails the import.
+    void longAnswersAreReadInOrder_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("late world") << "world";
+        QTest::newRow("project answered twice") << "twice";
+        QTest::newRow("broken late file entry") << "broken";
+    }
+    void longAnswersAreReadInOrder()
+    {
+        QFETCH(QString, kind);
+        QList<CfFile> files;
+        const QByteArray bytes = jar(scratch(), "m");
+        for (int i = 0; i < 700; ++i)
+            files.append({ 1000 + i, 5000 + i, bytes, QStringLiteral("m%1.jar").arg(i) });
+        const int late = 650;
+        if (kind == "world") {
+            files[late].bytes = zipBytes(scratch(), { Fixture::file("Late/level.dat", WorldFixtures::levelDat("Late")) });
+            files[late].fileName = "late.zip";
+            files[late].classId = 17;
+        } else if (kind == "twice") {
+            m_projectsAppended.append(QJsonObject{ { "id", 1000 + late }, { "name", "Answered Again" },
+                                                   { "slug", "again" }, { "classId", 6 } });
+        } else {
+            m_brokenFileAt = late;
+        }
+        serve(files);
+        const auto run = m_env->import(QUrl::fromLocalFile(pack("Pack", "1.0", files)), "Pack");
+        if (kind == "broken") {
+            QVERIFY(!run.succeeded);
+            QVERIFY2(run.reason.contains("Invalid data returned from the API."), qPrintable(run.reason));
+            QVERIFY(m_env->nothingLeft());
+            return;
+        }
+        QVERIFY2(run.succeeded, qPrintable(run.reason));
+        const QString game = onlyInstance() + "/minecraft";
+        QCOMPARE(QDir(game + "/mods").entryList({ "*.jar" }, QDir::Files).size(), kind == "world" ? 699 : 700);
+        QByteArray records;
+        for (const QString& name : QDir(game + "/mods/.index").entryList({ "*.pw.toml" }, QDir::Files))
+            records += TestFiles::read(game + "/mods/.index/" + name);
+        if (kind == "world") {
+            const QStringList worlds = QDir(game + "/saves").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            QCOMPARE(worlds.size(), 1);
+            QVERIFY(QFileInfo::exists(game + "/saves/" + worlds.first() + "/level.dat"));
+        } else {
+            QVERIFY(records.contains("name = 'Answered Again'"));
+            QVERIFY(!records.contains(QStringLiteral("name = 'Project %1'").arg(1000 + late).toUtf8()));
+        }
+        QVERIFY(records.contains("name = 'Project 1000'") && records.contains("name = 'Project 1699'"));
+    }
+
     void failedLookupFailsTheImport_data()
     {
         QTest::addColumn<QByteArray>("failing");

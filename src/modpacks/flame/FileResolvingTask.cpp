@@ -9,6 +9,8 @@
 #include "instances/InstanceServices.h"
 #include "platforms/FlameAPI.h"
 #include "platforms/FlamePackIndex.h"
+#include "platforms/JsonRead.h"
+#include "platforms/LargeJson.h"
 #include "platforms/ModrinthAPI.h"
 #include "platforms/ModrinthPackIndex.h"
 
@@ -16,6 +18,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QUrl>
 
 namespace Flame {
@@ -157,22 +160,28 @@ FileResolvingTask::FilesAnswer FileResolvingTask::readFilesAnswer(const QByteArr
         answer.message = message;
         return answer;
     };
-    auto document = parseJsonDocument(response, QStringLiteral("Document"));
+    // Parsed and read in slices on the worker pool: a pack of thousands of
+    // files gets an answer of megabytes, and the install waits for it.
+    auto document = PlatformJson::parseReply(response, QStringLiteral("Document"));
     if (!document)
         return fail(QStringLiteral("Failed to parse CurseForge files response"), document.error());
     auto data = requireArray(document->object().value(QStringLiteral("data")), QStringLiteral("Value"));
     if (!data)
         return fail(QStringLiteral("Failed to parse CurseForge files response"), data.error());
-    answer.entries.reserve(data->size());
-    for (const QJsonValue& value : std::as_const(*data)) {
+    using Entry = FilesAnswer::Entry;
+    auto read = PlatformJson::readUntilFailure<Entry>(*data, [](const QJsonValue& value) -> std::expected<Entry, QString> {
         auto object = requireObject(value, QStringLiteral("Value"));
-        auto version = object ? Flame::readIndexedVersion(*object)
-                              : std::expected<ModPlatform::IndexedVersion, QString>(std::unexpected(object.error()));
+        if (!object)
+            return std::unexpected(object.error());
+        auto version = Flame::readIndexedVersion(*object);
         if (!version)
-            return fail(QStringLiteral("Failed to parse CurseForge file entry"), version.error());
+            return std::unexpected(version.error());
         const QString givenName = object->value(QStringLiteral("fileName")).toString();
-        answer.entries.append({ std::move(*version), givenName, Modpacks::isPlainFileName(givenName) });
-    }
+        return Entry{ std::move(*version), givenName, Modpacks::isPlainFileName(givenName) };
+    });
+    answer.entries = std::move(read.values);
+    if (read.error)
+        return fail(QStringLiteral("Failed to parse CurseForge file entry"), *read.error);
     return answer;
 }
 
@@ -301,13 +310,80 @@ FileResolvingTask::ProjectsAnswer FileResolvingTask::readProjectsAnswer(const QB
 {
     using Answer = ProjectsAnswer;
     Answer answer;
-    auto document = parseJsonObject(response, QStringLiteral("Document"));
+    auto parsed = PlatformJson::parseReply(response, QStringLiteral("Document"));
+    auto document = parsed ? requireDocumentObject(*parsed, QStringLiteral("Document"))
+                           : std::expected<QJsonObject, QString>(std::unexpected(parsed.error()));
     if (!document) {
         answer.documentError = document.error();
         answer.response = response;
         return answer;
     }
     const QJsonArray data = document->value(QStringLiteral("data")).toArray();
+    // Each element is read into a copy of its project's pack, in slices on
+    // the worker pool, and the copies are taken in order up to the first
+    // element that ends the reading (which counts). An answer naming a
+    // project twice is read again in order, the second time into what the
+    // first read.
+    struct Read {
+        Answer::Element element;
+        ModPlatform::IndexedPack pack;
+    };
+    const auto ends = [](const Answer::Element& element) {
+        return element.outcome == Answer::Outcome::BadElement || element.outcome == Answer::Outcome::BadPack;
+    };
+    const QHash<int, ModPlatform::IndexedPack>& listed = packs;
+    auto prefix = PlatformJson::readUntilFailure<Read>(data, [&](const QJsonValue& value) -> std::expected<Read, Read> {
+        Read read;
+        Answer::Element& element = read.element;
+        auto object = requireObject(value, QStringLiteral("Value"));
+        auto id = object ? requireKey<int>(*object, QStringLiteral("id"))
+                         : std::expected<int, QString>(std::unexpected(object.error()));
+        if (!id) {
+            element.error = id.error();
+            return std::unexpected(std::move(read));
+        }
+        element.id = *id;
+        const auto pack = listed.constFind(*id);
+        if (pack == listed.cend()) {
+            element.outcome = Answer::Outcome::Unlisted;
+            return read;
+        }
+        read.pack = *pack;
+        const auto done = Flame::readIndexedPack(read.pack, *object);
+        element.outcome = done ? Answer::Outcome::Read : Answer::Outcome::BadPack;
+        element.error = done ? QString() : done.error();
+        element.type = read.pack.resourceType;
+        if (!done)
+            return std::unexpected(std::move(read));
+        return read;
+    });
+    QList<Read> reads = std::move(prefix.values);
+    if (prefix.error)
+        reads.append(std::move(*prefix.error));
+    QSet<int> named;
+    named.reserve(reads.size());
+    bool twice = false;
+    for (const Read& read : std::as_const(reads)) {
+        if (read.element.outcome == Answer::Outcome::Unlisted || read.element.outcome == Answer::Outcome::BadElement)
+            continue;
+        if (named.contains(read.element.id)) {
+            twice = true;
+            break;
+        }
+        named.insert(read.element.id);
+    }
+    if (!twice) {
+        answer.elements.reserve(reads.size());
+        for (Read& read : reads) {
+            if (read.element.outcome == Answer::Outcome::Read || read.element.outcome == Answer::Outcome::BadPack)
+                packs[read.element.id] = std::move(read.pack);
+            if (ends(read.element))
+                answer.data = data;
+            answer.elements.append(std::move(read.element));
+        }
+        answer.packs = std::move(packs);
+        return answer;
+    }
     answer.elements.reserve(data.size());
     for (const QJsonValue& value : data) {
         Answer::Element element;
