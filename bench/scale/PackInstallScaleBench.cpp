@@ -416,6 +416,7 @@ int runReferences(const QString& certificate, const QString& urlFile, const QStr
         QDir().mkpath(folder);
         ::sync();
     };
+    fresh();
     const qint64 bareTime = bareQtFetchParallel(urls, folder, 6);
     if (bareTime < 0 || QDir(folder).entryList(QDir::Files).size() != count)
         return fail("the bare Qt client failed or did not write every file");
@@ -536,24 +537,40 @@ int main(int argc, char** argv)
     for (const QUrl& url : std::as_const(urls))
         urlList.write(url.toEncoded() + '\n');
     urlList.close();
-    QProcess references;
-    references.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    references.start(QCoreApplication::applicationFilePath(),
-                     { "--references", args[3], urlList.fileName(), refOut, QString::number(count) });
-    if (!references.waitForFinished(-1) || references.exitStatus() != QProcess::NormalExit || references.exitCode() != 0)
+    // The bare client's time on this machine has two humps (about 2.1 and
+    // 2.8 s for 20,000 files, run to run): one reading beside the installs'
+    // best is luck. It is taken before the installs and after each timed one,
+    // and the best of each side is compared.
+    struct References {
+        QList<qint64> bare;
+        QList<qint64> floor;
+    } refs;
+    const auto takeReferences = [&]() -> bool {
+        QProcess references;
+        references.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        references.start(QCoreApplication::applicationFilePath(),
+                         { "--references", args[3], urlList.fileName(), refOut, QString::number(count) });
+        if (!references.waitForFinished(-1) || references.exitStatus() != QProcess::NormalExit ||
+            references.exitCode() != 0)
+            return false;
+        qint64 bare = -1;
+        qint64 floor = -1;
+        for (const QByteArray& line : references.readAllStandardOutput().split('\n')) {
+            if (line.startsWith("bare "))
+                bare = line.mid(5).toLongLong();
+            else if (line.startsWith("floor "))
+                floor = line.mid(6).toLongLong();
+        }
+        QDir(refOut).removeRecursively();
+        ::sync();
+        if (bare <= 0 || floor <= 0)
+            return false;
+        refs.bare << bare;
+        refs.floor << floor;
+        return true;
+    };
+    if (!takeReferences())
         return fail("the bare Qt client or the records floor failed (see above)");
-    qint64 bareTime = -1;
-    qint64 floorTime = -1;
-    for (const QByteArray& line : references.readAllStandardOutput().split('\n')) {
-        if (line.startsWith("bare "))
-            bareTime = line.mid(5).toLongLong();
-        else if (line.startsWith("floor "))
-            floorTime = line.mid(6).toLongLong();
-    }
-    if (bareTime <= 0 || floorTime <= 0)
-        return fail("the references printed no times");
-    QDir(refOut).removeRecursively();
-    ::sync();
 
     // A player's program has its window up before an install: text painted
     // once, the fonts and their caches already read in.
@@ -585,6 +602,8 @@ int main(int argc, char** argv)
             return fail("the install failed: " + installs.last().reason);
         if (const QString wrong = checkInstalled(env, folders, count); !wrong.isEmpty())
             return fail(wrong);
+        if (!takeReferences())
+            return fail("the bare Qt client or the records floor failed (see above)");
         if (round == 0) {
             afterOne = residentAfter(settleMs);
             fileAfterOne = statusKiB("RssFile");
@@ -615,6 +634,8 @@ int main(int argc, char** argv)
                 return fail("the install failed: " + run.reason);
             if (const QString wrong = checkInstalled(env, folders, count); !wrong.isEmpty())
                 return fail(wrong);
+            if (!accessible && !takeReferences())
+                return fail("the bare Qt client or the records floor failed (see above)");
             (accessible ? followed : installs) << run;
         }
     }
@@ -633,8 +654,19 @@ int main(int argc, char** argv)
     for (int i = 0; i < followed.size(); ++i)
         std::printf("install under the accessibility client %d: %.3f s, downloads %.3f s, GUI thread CPU %.3f s\n",
                     i + 1, followed[i].total / 1e9, followed[i].download / 1e9, followed[i].guiCpu / 1e9);
-    std::printf("%d files: curl %.3f s, bare Qt client %.3f s, records floor %.3f s%s\n", count, curlTime / 1e9,
-                bareTime / 1e9, floorTime / 1e9, withWindow ? "" : " (installs without the progress window)");
+    const qint64 bareTime = *std::min_element(refs.bare.cbegin(), refs.bare.cend());
+    const qint64 floorTime = *std::min_element(refs.floor.cbegin(), refs.floor.cend());
+    const auto seconds = [](const QList<qint64>& times) {
+        QStringList texts;
+        for (const qint64 time : times)
+            texts << QString::number(time / 1e9, 'f', 3);
+        return texts.join(QLatin1Char(' ')).toStdString();
+    };
+    std::printf("bare Qt client, before the installs and after each timed one: %s s\n", seconds(refs.bare).c_str());
+    std::printf("records floor, likewise: %s s\n", seconds(refs.floor).c_str());
+    std::printf("%d files: curl %.3f s, bare Qt client %.3f s (best), records floor %.3f s (best)%s\n", count,
+                curlTime / 1e9, bareTime / 1e9, floorTime / 1e9,
+                withWindow ? "" : " (installs without the progress window)");
     std::printf("install against curl %.2f, downloads against curl %.2f\n", double(best->total) / curlTime,
                 double(bestDownload->download) / curlTime);
     if (programLog)
