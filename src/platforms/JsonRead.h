@@ -72,14 +72,17 @@ struct ReadPrefix {
 
 // Reads the elements of a reply's array in array order up to the first that
 // fails; what was read before it is kept. Long arrays are read in slices on
-// the worker pool: the readers must be pure functions of their element (and
-// of what they only read).
+// the worker pool, in at most `maxParts` slices when that is given (each thread
+// that reads keeps the memory of what it read in its own part of the heap):
+// the readers must be pure functions of their element (and of what they only
+// read).
 template <typename Out, typename Read,
           typename Error = typename std::invoke_result_t<Read&, const QJsonValue&>::error_type>
-ReadPrefix<Out, Error> readUntilFailure(const QJsonArray& array, Read read)
+ReadPrefix<Out, Error> readUntilFailure(const QJsonArray& array, Read read, qsizetype maxParts = 0)
 {
     const qsizetype count = array.size();
-    constexpr qsizetype slice = 256;
+    constexpr qsizetype least = 256;
+    const qsizetype slice = maxParts > 0 ? std::max(least, (count + maxParts - 1) / maxParts) : least;
     const qsizetype slices = (count + slice - 1) / slice;
     std::vector<QList<Out>> parts(slices);
     std::vector<std::optional<Error>> errors(slices);

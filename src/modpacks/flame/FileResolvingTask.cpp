@@ -10,7 +10,6 @@
 #include "platforms/FlameAPI.h"
 #include "platforms/FlamePackIndex.h"
 #include "platforms/JsonRead.h"
-#include "platforms/LargeJson.h"
 #include "platforms/ModrinthAPI.h"
 #include "platforms/ModrinthPackIndex.h"
 
@@ -29,6 +28,9 @@ bool hasUsableUrl(const ModPlatform::IndexedVersion& version)
 {
     return !version.downloadUrl.isEmpty() && QUrl(version.downloadUrl).isValid();
 }
+
+// The workers that read a lookup's answer, at most.
+constexpr qsizetype answerReaders = 3;
 
 bool blockedWithSha1(const ModPlatform::IndexedVersion& version)
 {
@@ -160,14 +162,15 @@ FileResolvingTask::FilesAnswer FileResolvingTask::readFilesAnswer(const QByteArr
         answer.message = message;
         return answer;
     };
-    // Parsed and read in slices on the worker pool: a pack of thousands of
-    // files gets an answer of megabytes, and the install waits for it.
-    auto document = PlatformJson::parseReply(response, QStringLiteral("Document"));
+    auto document = parseJsonDocument(response, QStringLiteral("Document"));
     if (!document)
         return fail(QStringLiteral("Failed to parse CurseForge files response"), document.error());
     auto data = requireArray(document->object().value(QStringLiteral("data")), QStringLiteral("Value"));
     if (!data)
         return fail(QStringLiteral("Failed to parse CurseForge files response"), data.error());
+    // Read on a few workers: a pack of thousands of files gets an answer of
+    // megabytes, and the install waits for it. The threads are as few as the
+    // records step's, since each keeps some of the memory it used.
     using Entry = FilesAnswer::Entry;
     auto read = PlatformJson::readUntilFailure<Entry>(*data, [](const QJsonValue& value) -> std::expected<Entry, QString> {
         auto object = requireObject(value, QStringLiteral("Value"));
@@ -178,7 +181,7 @@ FileResolvingTask::FilesAnswer FileResolvingTask::readFilesAnswer(const QByteArr
             return std::unexpected(version.error());
         const QString givenName = object->value(QStringLiteral("fileName")).toString();
         return Entry{ std::move(*version), givenName, Modpacks::isPlainFileName(givenName) };
-    });
+    }, answerReaders);
     answer.entries = std::move(read.values);
     if (read.error)
         return fail(QStringLiteral("Failed to parse CurseForge file entry"), *read.error);
@@ -310,17 +313,15 @@ FileResolvingTask::ProjectsAnswer FileResolvingTask::readProjectsAnswer(const QB
 {
     using Answer = ProjectsAnswer;
     Answer answer;
-    auto parsed = PlatformJson::parseReply(response, QStringLiteral("Document"));
-    auto document = parsed ? requireDocumentObject(*parsed, QStringLiteral("Document"))
-                           : std::expected<QJsonObject, QString>(std::unexpected(parsed.error()));
+    auto document = parseJsonObject(response, QStringLiteral("Document"));
     if (!document) {
         answer.documentError = document.error();
         answer.response = response;
         return answer;
     }
     const QJsonArray data = document->value(QStringLiteral("data")).toArray();
-    // Each element is read into a copy of its project's pack, in slices on
-    // the worker pool, and the copies are taken in order up to the first
+    // Each element is read into a copy of its project's pack, on a few
+    // workers as the files are, and the copies are taken in order up to the first
     // element that ends the reading (which counts). An answer naming a
     // project twice is read again in order, the second time into what the
     // first read.
@@ -356,7 +357,7 @@ FileResolvingTask::ProjectsAnswer FileResolvingTask::readProjectsAnswer(const QB
         if (!done)
             return std::unexpected(std::move(read));
         return read;
-    });
+    }, answerReaders);
     QList<Read> reads = std::move(prefix.values);
     if (prefix.error)
         reads.append(std::move(*prefix.error));
