@@ -17,7 +17,6 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSet>
 #include <QUrl>
 
 namespace Flame {
@@ -29,7 +28,7 @@ bool hasUsableUrl(const ModPlatform::IndexedVersion& version)
     return !version.downloadUrl.isEmpty() && QUrl(version.downloadUrl).isValid();
 }
 
-// The workers that read a lookup's answer, at most.
+// The workers that read the file lookup's answer, at most.
 constexpr qsizetype answerReaders = 3;
 
 bool blockedWithSha1(const ModPlatform::IndexedVersion& version)
@@ -320,71 +319,6 @@ FileResolvingTask::ProjectsAnswer FileResolvingTask::readProjectsAnswer(const QB
         return answer;
     }
     const QJsonArray data = document->value(QStringLiteral("data")).toArray();
-    // Each element is read into a copy of its project's pack, on a few
-    // workers as the files are, and the copies are taken in order up to the first
-    // element that ends the reading (which counts). An answer naming a
-    // project twice is read again in order, the second time into what the
-    // first read.
-    struct Read {
-        Answer::Element element;
-        ModPlatform::IndexedPack pack;
-    };
-    const auto ends = [](const Answer::Element& element) {
-        return element.outcome == Answer::Outcome::BadElement || element.outcome == Answer::Outcome::BadPack;
-    };
-    const QHash<int, ModPlatform::IndexedPack>& listed = packs;
-    auto prefix = PlatformJson::readUntilFailure<Read>(data, [&](const QJsonValue& value) -> std::expected<Read, Read> {
-        Read read;
-        Answer::Element& element = read.element;
-        auto object = requireObject(value, QStringLiteral("Value"));
-        auto id = object ? requireKey<int>(*object, QStringLiteral("id"))
-                         : std::expected<int, QString>(std::unexpected(object.error()));
-        if (!id) {
-            element.error = id.error();
-            return std::unexpected(std::move(read));
-        }
-        element.id = *id;
-        const auto pack = listed.constFind(*id);
-        if (pack == listed.cend()) {
-            element.outcome = Answer::Outcome::Unlisted;
-            return read;
-        }
-        read.pack = *pack;
-        const auto done = Flame::readIndexedPack(read.pack, *object);
-        element.outcome = done ? Answer::Outcome::Read : Answer::Outcome::BadPack;
-        element.error = done ? QString() : done.error();
-        element.type = read.pack.resourceType;
-        if (!done)
-            return std::unexpected(std::move(read));
-        return read;
-    }, answerReaders);
-    QList<Read> reads = std::move(prefix.values);
-    if (prefix.error)
-        reads.append(std::move(*prefix.error));
-    QSet<int> named;
-    named.reserve(reads.size());
-    bool twice = false;
-    for (const Read& read : std::as_const(reads)) {
-        if (read.element.outcome == Answer::Outcome::Unlisted || read.element.outcome == Answer::Outcome::BadElement)
-            continue;
-        if (named.contains(read.element.id)) {
-            twice = true;
-            break;
-        }
-        named.insert(read.element.id);
-    }
-    if (!twice) {
-        answer.elements.reserve(reads.size());
-        for (Read& read : reads) {
-            if (read.element.outcome == Answer::Outcome::Read || read.element.outcome == Answer::Outcome::BadPack)
-                packs[read.element.id] = std::move(read.pack);
-            if (ends(read.element))
-                answer.data = data;
-            answer.elements.append(std::move(read.element));
-        }
-        answer.packs = std::move(packs);
-        return answer;
-    }
     answer.elements.reserve(data.size());
     for (const QJsonValue& value : data) {
         Answer::Element element;
