@@ -548,11 +548,9 @@ private slots:
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
-    // The platform failing to answer a lookup fails the import with the
-    // lookup's reason, and leaves nothing behind.
-    // Long answers are read in slices; what a late entry says still counts,
-    // a project answered twice is read in order (the second answer wins),
-    // and a broken entry past the first slices fails the import.
+    // A long files' answer is read in slices: what a late entry says still
+    // counts, a project answered twice takes the second answer, and a broken
+    // entry past the first slices fails the import.
     void longAnswersAreReadInOrder_data()
     {
         QTest::addColumn<QString>("kind");
@@ -603,6 +601,8 @@ private slots:
         QVERIFY(records.contains("name = 'Project 1000'") && records.contains("name = 'Project 1699'"));
     }
 
+    // The platform failing to answer a lookup fails the import with the
+    // lookup's reason, and leaves nothing behind.
     void failedLookupFailsTheImport_data()
     {
         QTest::addColumn<QByteArray>("failing");
