@@ -3,8 +3,14 @@
 #include "core/WorkerPool.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -21,6 +27,49 @@ void boundKeptFreeMemory()
 #endif
 }
 
+#if defined(__GLIBC__)
+namespace {
+
+// A freed block of 64 KiB or more makes the allocator merge the calling
+// thread's small free blocks and give its heap's free top back; malloc_trim
+// gives back only the main heap's top.
+void trimOwnHeap()
+{
+    void* volatile block = std::malloc(64 * 1024);
+    std::free(block);
+}
+
+// Trims every heap: the main one and the free pages inside all of them,
+// and each worker's own top on that worker. A share waits a moment for the
+// others, so that the idle workers take one each; a worker busy with other
+// work may miss out.
+void trimHeaps()
+{
+    QThreadPool* pool = workerPool();
+    const int workers = pool->maxThreadCount();
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable allIn;
+        int arrived = 0;
+    };
+    auto gate = std::make_shared<Gate>();
+    for (int i = 0; i < workers; ++i) {
+        pool->start([gate, workers] {
+            std::unique_lock lock(gate->mutex);
+            const bool first = gate->arrived++ == 0;
+            gate->allIn.notify_all();
+            gate->allIn.wait_for(lock, std::chrono::milliseconds(200), [&] { return gate->arrived >= workers; });
+            lock.unlock();
+            if (first)
+                malloc_trim(0);
+            trimOwnHeap();
+        });
+    }
+}
+
+}  // namespace
+#endif
+
 void releaseFreedMemorySoon()
 {
 #if defined(__GLIBC__)
@@ -32,9 +81,7 @@ void releaseFreedMemorySoon()
         timer = new QTimer(app);
         timer->setSingleShot(true);
         timer->setInterval(2000);
-        QObject::connect(timer, &QTimer::timeout, app, [] {
-            (void)QtConcurrent::run(workerPool(), [] { malloc_trim(0); });
-        });
+        QObject::connect(timer, &QTimer::timeout, app, &trimHeaps);
         QObject::connect(app, &QObject::destroyed, [] { timer = nullptr; });
     }
     QMetaObject::invokeMethod(timer, qOverload<>(&QTimer::start));

@@ -13,6 +13,8 @@ void boundKeptFreeMemory();
 // of work ended (a pack install of thousands of files). The C library's
 // allocator returns freed memory only from the top of its heap, so what a
 // burst of small allocations freed stays resident, however little is still
-// in use. The trim runs once on the worker pool, two seconds after the last
-// call, when the objects deleted later have gone too.
+// in use. The trim runs on the worker pool two seconds after the last call,
+// when the objects deleted later have gone too: once for the main heap and
+// the free pages inside every heap, and on each worker for that worker's own
+// heap, whose free top nothing else reaches until the worker ends.
 void releaseFreedMemorySoon();

@@ -1,7 +1,10 @@
 #include "core/FreedMemory.h"
+#include "core/WorkerPool.h"
 
 #include <QFile>
 #include <QTest>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +77,46 @@ private slots:
                  qPrintable(QStringLiteral("%1 MB of the %2 MB freed stayed resident")
                                 .arg((after - before) >> 20)
                                 .arg(burst >> 20)));
+    }
+
+    // A worker that read a large answer into many small pieces and freed
+    // them itself leaves them at its own heap's free top, which malloc_trim
+    // does not reach: the trim after an install gives them back all the same.
+    void workersHeapTopsAreTrimmed()
+    {
+#if !defined(__GLIBC__)
+        QSKIP("the C library's allocator is what keeps the memory");
+#elif defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer's allocator holds freed memory back on purpose");
+#endif
+        constexpr int pieces = 200000;
+        const qint64 before = residentBytes();
+        // Nothing else is allocated on the worker meanwhile: a block left
+        // above the pieces would keep them off the heap's top.
+        QtConcurrent::run(workerPool(), [] {
+            std::vector<char*> made;
+            made.reserve(pieces);
+            for (int i = 0; i < pieces; ++i) {
+                // A document's strings and values: mostly small, some larger.
+                const size_t size = i % 3 ? 100 : 200;
+                made.push_back(static_cast<char*>(std::malloc(size)));
+                std::memset(made.back(), 3, size);
+            }
+            for (char* piece : made)
+                std::free(piece);
+        }).waitForFinished();
+        const qint64 freed = residentBytes();
+        constexpr qint64 mebibyte = 1 << 20;
+        QVERIFY(before > 0 && freed > 0);
+        if (freed - before < 20 * mebibyte)
+            QSKIP("this allocator gave the pieces back as they were freed");
+        releaseFreedMemorySoon();
+        // Before, they stayed until the worker ended, 30 s after its last work.
+        QTRY_VERIFY2_WITH_TIMEOUT(residentBytes() - before < 4 * mebibyte,
+                                  qPrintable(QStringLiteral("%1 MB of the %2 MB freed stayed resident")
+                                                 .arg((residentBytes() - before) / mebibyte)
+                                                 .arg((freed - before) / mebibyte)),
+                                  10000);
     }
 };
 
