@@ -16,5 +16,6 @@ void boundKeptFreeMemory();
 // in use. The trim runs on the worker pool two seconds after the last call,
 // when the objects deleted later have gone too: once for the main heap and
 // the free pages inside every heap, and on each worker for that worker's own
-// heap, whose free top nothing else reaches until the worker ends.
+// heap, whose free top nothing else reliably reaches (not even the worker's
+// end).
 void releaseFreedMemorySoon();
