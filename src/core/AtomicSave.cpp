@@ -68,7 +68,7 @@ QString diskFullText(const QString& subject, int errnum)
 
 bool saysDiskFull(const QString& reason)
 {
-    return reason.startsWith(QLatin1String("The disk is full: "));
+    return reason.contains(QLatin1String("The disk is full: "));
 }
 
 std::expected<void, QString> saveFile(const QString& path, const QByteArray& data, const SaveOptions& options)

@@ -29,7 +29,8 @@ std::expected<void, QString> saveFile(const QString& path, const QByteArray& dat
 bool isDiskFull(int errnum);
 // "The disk is full: <subject> (<cause>)".
 QString diskFullText(const QString& subject, int errnum);
-// Whether a failure's words are those of diskFullText.
+// Whether a failure's words hold those of diskFullText, alone or after the
+// words of the step that failed.
 bool saysDiskFull(const QString& reason);
 
 }  // namespace FS

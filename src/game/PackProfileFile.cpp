@@ -128,6 +128,21 @@ std::expected<void, QString> PackProfile::load()
     return {};
 }
 
+namespace {
+
+// The usual words of the step that failed, then the cause the save gave.
+void logSaveFailure(const QString& path, const QString& cause)
+{
+    if (cause.startsWith(QLatin1String("Couldn't open ")))
+        qCCritical(instanceProfileLogC).noquote() << cause;
+    else if (cause.startsWith(QLatin1String("Error while committing ")))
+        qCCritical(instanceProfileLogC).noquote() << "Couldn't save" << path << "because:" << cause;
+    else
+        qCCritical(instanceProfileLogC).noquote() << "Couldn't write all the data into" << path << "because:" << cause;
+}
+
+}  // namespace
+
 bool PackProfile::save_internal()
 {
     return writeComponents(false);
@@ -187,7 +202,7 @@ bool PackProfile::writeComponents(bool onWorker)
         return false;  // not on the disk yet
     }
     if (const auto saved = FS::saveFile(path, data); !saved) {
-        qCCritical(instanceProfileLogC).noquote() << saved.error();
+        logSaveFailure(path, saved.error());
         return false;
     }
     d->savedRoot = root;

@@ -347,7 +347,7 @@ void LinkImport::localFile(const QUrl& address, const std::shared_ptr<Work>& wor
         const QString name = info.fileName().isEmpty() ? path : info.fileName();
         const QString refusal = !info.exists() ? tr("%1: it does not exist.").arg(name)
                                                : tr("%1: it is neither a regular file nor a folder.").arg(name);
-        qWarning().noquote() << "Refused a dropped file:" << path << "-" << refusal;
+        qDebug().noquote() << "Ignoring invalid path" << path << "-" << refusal;
         batch->refused << refusal;
         done();
         return;

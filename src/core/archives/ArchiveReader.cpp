@@ -49,9 +49,10 @@ QString errorText(archive* handle)
 // entry's name; anything else keeps what the step and the writer say.
 QString diskWriteFailure(archive* out, const QString& name, const QString& step)
 {
+    // The step's own words lead; a full disk is named as the cause after them.
     const int errnum = archive_errno(out);
     if (FS::isDiskFull(errnum))
-        return FS::diskFullText(name + QStringLiteral(" could not be written"), errnum);
+        return step + QStringLiteral(": ") + FS::diskFullText(name + QStringLiteral(" could not be written"), errnum);
     return step + QStringLiteral(": ") + errorText(out);
 }
 

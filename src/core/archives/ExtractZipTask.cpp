@@ -295,7 +295,7 @@ ExtractZipTask::Result ExtractZipTask::extractZip(Job& job, QPromise<Result>& pr
                 // An entry without a declared size is held to the bound as it inflates.
                 if (inflated > bound)
                     return std::unexpected(pastTheBound(job.input.archivePath(), name, bound));
-                // A full disk leads the words, the file named in them.
+                // A full disk is told as it stands, the file named in it.
                 if (FS::saysDiskFull(written.error()))
                     return std::unexpected(written.error());
                 return std::unexpected(tr("Failed to extract file %1 to %2: %3")

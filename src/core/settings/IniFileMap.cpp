@@ -155,14 +155,14 @@ QString saveFailureCause(const QString& path)
     const QFileInfo file(path);
     const QFileInfo folder(file.absolutePath());
     if (!folder.isDir())
-        return QStringLiteral("(its folder is missing or not a folder)");
+        return QStringLiteral("its folder is missing or not a folder");
     if (file.isDir())
-        return QStringLiteral("(a folder has its name)");
+        return QStringLiteral("a folder has its name");
     if (::access(QFile::encodeName(folder.absoluteFilePath()).constData(), W_OK) != 0)
-        return QStringLiteral("(its folder is not writable)");
+        return QStringLiteral("its folder is not writable");
     if (file.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
-        return QStringLiteral("(the file is read-only)");
-    return QStringLiteral("(the file could not be written)");
+        return QStringLiteral("the file is read-only");
+    return QStringLiteral("the file could not be written");
 }
 
 }  // namespace
@@ -213,10 +213,14 @@ bool IniFileMap::saveFile(const QString& path)
         case QSettings::NoError:
             return true;
         case QSettings::AccessError:
+            // The usual words, then the cause found; the read-only hint would
+            // mislead on a full disk.
             if (FS::isDiskFull(errnum))
-                qCritical().noquote() << FS::diskFullText(path + QStringLiteral(" could not be saved"), errnum);
+                qCritical().nospace() << "An access error occurred while saving INI file " << path << ": "
+                                      << qUtf8Printable(FS::diskFullText(path + QStringLiteral(" could not be saved"), errnum));
             else
-                qCritical().noquote() << "Could not save the INI file" << path << saveFailureCause(path);
+                qCritical().nospace() << "An access error occurred while saving INI file " << path
+                                      << " (is the file read-only?): " << qUtf8Printable(saveFailureCause(path));
             return false;
         case QSettings::FormatError:
             qCritical() << "A format error occurred while saving INI file" << path << "(this shouldn't be possible!)";

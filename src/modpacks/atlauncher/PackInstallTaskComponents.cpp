@@ -57,7 +57,7 @@ bool writePatch(const QString& instanceRoot, const QString& uid, const VersionFi
 {
     const QString path = FS::combinePath(instanceRoot, QStringLiteral("patches"), uid + QStringLiteral(".json"));
     if (const auto saved = FS::saveFile(path, versionFileToJson(file).toJson(QJsonDocument::Indented)); !saved) {
-        qCritical().noquote() << saved.error();
+        qCritical().noquote() << "Error opening" << path << "for writing:" << saved.error();
         return false;
     }
     profile->appendComponent(makeShared<Component>(profile, uid, file));

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -422,7 +423,11 @@ private slots:
             result = extractDir(archive, target);
         }
         QVERIFY(!result.has_value());
-        QVERIFY2(result.error().startsWith("The disk is full: "), qPrintable(result.error()));
+        // The failed step's words lead, the full disk follows as their cause.
+        QVERIFY2(QRegularExpression("^Failed (to write header|writing data block|to finish writing entry): The disk is full: ")
+                     .match(result.error())
+                     .hasMatch(),
+                 qPrintable(result.error()));
         QVERIFY2(result.error().contains("big.jar"), qPrintable(result.error()));
         QCOMPARE(nonFoldersBelow(target), 0);
     }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTest>
@@ -103,7 +104,7 @@ private slots:
         QCOMPARE(filesBelow(tmp.filePath("out")), expected);
     }
 
-    // An import on a full disk says so first, and takes back what it wrote.
+    // An import on a full disk says so, naming the file, and takes back what it wrote.
     void fullDiskIsSaid()
     {
         QTemporaryDir tmp;
@@ -115,7 +116,11 @@ private slots:
             extractZipTaskRunToEnd(task);
         }
         QVERIFY(!task.wasSuccessful());
-        QVERIFY2(task.failReason().startsWith("The disk is full: "), qPrintable(task.failReason()));
+        // The failed step's words lead, the full disk follows as their cause.
+        QVERIFY2(QRegularExpression("^Failed (to write header|writing data block|to finish writing entry): The disk is full: ")
+                     .match(task.failReason())
+                     .hasMatch(),
+                 qPrintable(task.failReason()));
         QVERIFY2(task.failReason().contains("big.jar"), qPrintable(task.failReason()));
         QCOMPARE(filesBelow(tmp.filePath("out")), QStringList());
     }

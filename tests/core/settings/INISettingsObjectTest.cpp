@@ -393,7 +393,7 @@ private slots:
         // A private file's mode is set only on a regular file, so there the
         // save stops before writing.
         if (!ownerOnly)
-            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Could not save the INI file .* \\(a folder has its name\\)$"));
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^An access error occurred while saving INI file .* \\(is the file read-only\\?\\): a folder has its name$"));
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Could not save the settings to .*settings\\d+\\.cfg.*trying again"));
         token->set("kept");
         QVERIFY(settings->isSaveRetryPending());
@@ -427,7 +427,7 @@ private slots:
         settings.setSavesOnWorker(true);
         auto token = settings.registerSetting("Token", "");
         if (!lands) {
-            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Could not save the INI file .* \\(a folder has its name\\)$"));
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^An access error occurred while saving INI file .* \\(is the file read-only\\?\\): a folder has its name$"));
             QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Could not save the settings to .*trying again"));
         }
         token->set("kept");

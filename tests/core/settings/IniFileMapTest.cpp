@@ -389,8 +389,8 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
-        QTest::newRow("folder is a file") << "folder is a file" << "^Could not save the INI file .*/settings.cfg \\(its folder is missing or not a folder\\)$";
-        QTest::newRow("full disk") << "full disk" << "^The disk is full: .*/settings.cfg could not be saved \\(.+\\)$";
+        QTest::newRow("folder is a file") << "folder is a file" << "^An access error occurred while saving INI file \".*/settings.cfg\" \\(is the file read-only\\?\\): its folder is missing or not a folder$";
+        QTest::newRow("full disk") << "full disk" << "^An access error occurred while saving INI file \".*/settings.cfg\": The disk is full: .*/settings.cfg could not be saved \\(.+\\)$";
     }
 
     void failedSaveIsReported()
