@@ -1,8 +1,10 @@
 #include "auth/AccountList.h"
 
 #include "auth/AuthLogging.h"
+#include "core/AtomicSave.h"
 #include "core/DataFile.h"
 #include "core/KeptFiles.h"
+#include "core/StaleTempFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +15,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSize>
-#include <QTemporaryFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -30,26 +31,6 @@ constexpr int kFillQueueIntervalMs = 60 * 60 * 1000;
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 // Hundreds of accounts with their skins fit many times over.
 constexpr qint64 kMaxListFileSize = qint64(8) << 20;
-// Temporary files of the save are named "<file>.saving.XXXXXX"; one left by a
-// killed save still holds tokens.
-const QString kSavingInfix = QStringLiteral(".saving.");
-constexpr int kSavingSuffixLength = 6;
-
-// Removes temporary files a killed save left beside the accounts file.
-void removeStaleSaves(const QFileInfo& listFile)
-{
-    const QString prefix = listFile.fileName() + kSavingInfix;
-    const QDir dir = listFile.absoluteDir();
-    const QStringList names = dir.entryList({ prefix + QStringLiteral("*") }, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        if (name.size() != prefix.size() + kSavingSuffixLength)
-            continue;
-        if (QFile::remove(dir.filePath(name)))
-            qCWarning(authLogC).noquote() << "Removed a temporary file left by an interrupted save:" << name;
-        else
-            qCWarning(authLogC).noquote() << "Could not remove a temporary file left by an interrupted save:" << name;
-    }
-}
 }  // namespace
 
 AccountList::AccountList(QObject* parent) : QAbstractListModel(parent)
@@ -407,7 +388,8 @@ bool AccountList::loadList()
     }
     m_saveBlocked = false;
     const QFileInfo info(m_listFilePath);
-    removeStaleSaves(info);
+    // A killed save's temporary file still holds tokens.
+    FS::removeStaleTempFiles(m_listFilePath);
     QFile file(m_listFilePath);
     if (!file.exists())
         return true;
@@ -523,23 +505,11 @@ bool AccountList::saveList()
 
     const QFileInfo info(m_listFilePath);
     QDir().mkpath(info.absolutePath());
-    // The temporary file is created 0600 and renamed over the target only once complete.
-    QTemporaryFile temp(info.absoluteFilePath() + kSavingInfix + QStringLiteral("XXXXXX"));
-    temp.setAutoRemove(true);
-    if (!temp.open()) {
-        qCCritical(authLogC).noquote() << "Failed to save the account list:" << temp.errorString();
+    // Private from its first byte on, and renamed over the target only once complete.
+    if (const auto saved = FS::saveFile(info.absoluteFilePath(), bytes, { kOwnerOnly }); !saved) {
+        qCCritical(authLogC).noquote() << "Failed to save the account list:" << saved.error();
         return false;
     }
-    bool ok = ::fchmod(temp.handle(), S_IRUSR | S_IWUSR) == 0;
-    ok = ok && temp.write(bytes) == bytes.size() && temp.flush() && ::fsync(temp.handle()) == 0;
-    temp.close();
-    if (ok)
-        ok = std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) == 0;
-    if (!ok) {
-        qCCritical(authLogC).noquote() << "Failed to save the account list:" << QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    temp.setAutoRemove(false);
     qCDebug(authLogC) << "Saved account list to" << m_listFilePath;
     return true;
 }

@@ -12,6 +12,11 @@
 #include <QPromise>
 #include <QtConcurrent>
 
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
 // Written by the worker before it returns, read by the task after.
 struct ResourceInstallTask::Result {
     enum class Outcome : quint8 { NotRun, Installed, Failed, Stopped };
@@ -92,28 +97,33 @@ std::expected<void, QString> ResourceInstallTask::copyFile(const QString& source
     if (!in.open(QIODevice::ReadOnly))
         return std::unexpected(in.errorString());
     QFile out(destination);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return std::unexpected(out.errorString());
-    // QFile::copy words every failed write alike; the file's own error tells
-    // a full disk apart.
-    const auto failed = [&out, name = shown.isEmpty() ? destination : shown] {
-        if (out.error() == QFileDevice::ResourceError)
+    // Written through the descriptor: a write that takes only a part of a
+    // block tells why only when the rest is tried, and QFile words a short
+    // write without a cause ("Unknown error").
+    const auto failed = [name = shown.isEmpty() ? destination : shown](int errnum) {
+        if (FS::isDiskFull(errnum))
             return QCoreApplication::translate("ResourceInstallTask", "The disk is full: %1").arg(name);
-        return out.errorString();
+        return QString::fromLocal8Bit(std::strerror(errnum));
     };
     QByteArray block(1 << 20, Qt::Uninitialized);
     while (!in.atEnd()) {
         const qint64 read = in.read(block.data(), block.size());
         if (read < 0)
             return std::unexpected(in.errorString());
-        if (out.write(block.constData(), read) != read)
-            return std::unexpected(failed());
+        for (qint64 done = 0; done < read;) {
+            const ssize_t written = ::write(out.handle(), block.constData() + done, size_t(read - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return std::unexpected(failed(written < 0 ? errno : ENOSPC));
+            done += written;
+        }
     }
-    if (!out.flush())
-        return std::unexpected(failed());
     out.close();
     if (out.error() != QFileDevice::NoError)
-        return std::unexpected(failed());
+        return std::unexpected(out.errorString());
     out.setPermissions(in.permissions());
     return {};
 }

@@ -16,12 +16,12 @@ struct SaveOptions {
 };
 
 // The one way a file is saved. The bytes go to a temporary file beside the
-// target through its descriptor, every write and the fsync are checked, and
-// only then does the temporary file take the target's name. On any failure
+// target, named with the program's mark (core/TemporaryName.h) so that the
+// start-up sweep knows it as its own, through its descriptor; every write,
+// the fsync and the close are checked, and only then does the temporary file
+// take the target's name. A link is written through and stays. On any failure
 // the old file stays as it was and the reason comes back in words; a full
-// disk is said as such. (QSaveFile::commit() alone is not enough: in Qt 6.4
-// it returns true after its own flush failed, and renames the short
-// temporary file over the target.)
+// disk is said as such.
 std::expected<void, QString> saveFile(const QString& path, const QByteArray& data, const SaveOptions& options = {});
 
 // Whether a write failed for want of room: the disk or the quota is full, or

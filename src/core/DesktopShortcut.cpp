@@ -2,6 +2,7 @@
 
 #include "core/AtomicSave.h"
 #include "core/FileSystem.h"
+#include "core/TemporaryName.h"
 
 #include <QDebug>
 #include <QFile>
@@ -12,9 +13,9 @@ namespace FS {
 
 namespace {
 
-// A file name holds at most 255 bytes; the entry's own suffix and the save
-// file's temporary one (".XXXXXX") come on top of the part made from a name.
-constexpr qsizetype maxNameBytes = 255 - qsizetype(sizeof(".desktop.XXXXXX") - 1);
+// A file name holds at most 255 bytes; the entry's own suffix and what the
+// save's temporary name adds come on top of the part made from a name.
+constexpr qsizetype maxNameBytes = 255 - qsizetype(sizeof(".desktop") - 1) - kTemporaryNameExtra;
 
 // The longest start of text that fits in maxBytes of UTF-8, cut between
 // characters as the reader sees them: a letter keeps its accents, and no

@@ -3,10 +3,11 @@
 #include "core/DirListing.h"
 #include "core/FileSystem.h"
 #include "core/SavingPaths.h"
+#include "core/TemporaryName.h"
 
 #include <QDebug>
 #include <QFileInfo>
-#include <QRandomGenerator>
+#include <QFile>
 #include <QStorageInfo>
 
 #include <algorithm>
@@ -88,21 +89,6 @@ void closeLogged(int fd, const std::string& path)
     }
 }
 
-// Keeps folder watchers off the temporary file for as long as it exists.
-class SavingPathGuard {
-public:
-    explicit SavingPathGuard(const std::string& destination)
-        : m_path(QFileInfo(QString::fromStdString(destination)).absoluteFilePath() + QLatin1Char('.'))
-    {
-        SavingPaths::addSavingPath(m_path);
-    }
-    ~SavingPathGuard() { SavingPaths::removeSavingPath(m_path); }
-    SavingPathGuard(const SavingPathGuard&) = delete;
-    SavingPathGuard& operator=(const SavingPathGuard&) = delete;
-
-private:
-    QString m_path;
-};
 
 }  // namespace
 
@@ -375,11 +361,12 @@ bool linux_ficlone(const std::string& source, const std::string& destination, st
 
     // The clone goes to a new file beside the destination and is renamed over
     // it only once the kernel has shared the blocks.
-    const SavingPathGuard registration(destination);
+    // Keeps folder watchers off the temporary file for as long as it exists.
+    const SavingPathScope registration(QFileInfo(QFile::decodeName(destination.c_str())).absoluteFilePath());
     std::string temporary;
     int temporaryFd = -1;
     for (int attempt = 0; attempt < 100 && temporaryFd < 0; ++attempt) {
-        temporary = destination + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 16).toStdString();
+        temporary = QFile::encodeName(FS::temporaryPathFor(QFile::decodeName(destination.c_str()))).toStdString();
         temporaryFd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, sourceStat.st_mode & 0777);
         if (temporaryFd < 0 && errno != EEXIST)
             break;

@@ -7,8 +7,9 @@
 // long as it lives, so folder watchers pass over the temporary file beside it.
 // The registered string is the target's absolute path followed by ".", which
 // every temporary name of the save file begins with.
-// Save through FS::saveFile (core/AtomicSave.h), which writes through this
-// file's descriptor: commit() alone may report a save whose flush failed.
+// Its temporary names ("<target>.XXXXXX") carry no mark, so no sweep removes
+// what a killed one leaves, and commit() alone may report a save whose flush
+// failed: save through FS::saveFile (core/AtomicSave.h).
 class KvSaveFile : public QSaveFile {
 public:
     explicit KvSaveFile(const QString& path);

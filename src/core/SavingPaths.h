@@ -27,3 +27,19 @@ private:
     mutable QMutex m_savingPathsMutex;
     QHash<QString, int> m_counts;
 };
+
+// Registers "<target>." for as long as it lives: every temporary name beside
+// the target begins with it.
+class SavingPathScope {
+public:
+    explicit SavingPathScope(const QString& target) : m_path(target + QLatin1Char('.'))
+    {
+        SavingPaths::addSavingPath(m_path);
+    }
+    ~SavingPathScope() { SavingPaths::removeSavingPath(m_path); }
+    SavingPathScope(const SavingPathScope&) = delete;
+    SavingPathScope& operator=(const SavingPathScope&) = delete;
+
+private:
+    QString m_path;
+};

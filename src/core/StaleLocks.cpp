@@ -40,19 +40,24 @@ QString runningProgram(qint64 pid)
     return exe.exists() ? QFileInfo(exe.symLinkTarget()).fileName() : QString();
 }
 
+// Whether the file is a lock the lock writer left and no longer holds. Only
+// its own form counts: "<pid>\n<program>\n<host>\n..." as it writes it, or
+// empty (killed between making the file and writing it: nothing is lost).
+// Any other content is someone else's file of that name, and stays.
 bool isStale(const QString& path, const struct stat& info)
 {
-    const qint64 modifiedMs = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
-    if (qAbs(QDateTime::currentMSecsSinceEpoch() - modifiedMs) > kStaleLockMs)
+    if (info.st_size == 0)
         return true;
-    // "<pid>\n<program>\n<host>\n", as the lock file writes it.
     const auto text = readDataFile(path, 4096, Links::Refuse);
     if (!text)
-        return true;
+        return false;
     const QList<QByteArray> lines = text->split('\n');
     bool ok = false;
     const qint64 pid = lines.value(0).toLongLong(&ok);
     if (!ok || pid <= 0 || lines.size() < 3)
+        return false;
+    const qint64 modifiedMs = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+    if (qAbs(QDateTime::currentMSecsSinceEpoch() - modifiedMs) > kStaleLockMs)
         return true;
     const QString host = QString::fromUtf8(lines.value(2));
     if (!host.isEmpty() && host != QSysInfo::machineHostName())

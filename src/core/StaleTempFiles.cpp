@@ -2,6 +2,7 @@
 
 #include "core/FileSystem.h"
 #include "core/SavingPaths.h"
+#include "core/TemporaryName.h"
 
 #include <QDebug>
 #include <QDir>
@@ -12,28 +13,6 @@
 
 namespace FS {
 
-namespace {
-
-constexpr qsizetype kSuffixLength = 6;
-
-bool isDrawnSuffix(QStringView suffix)
-{
-    if (suffix.size() != kSuffixLength)
-        return false;
-    bool allLower = true;
-    for (const QChar c : suffix) {
-        const char16_t u = c.unicode();
-        const bool lower = u >= u'a' && u <= u'z';
-        const bool upper = u >= u'A' && u <= u'Z';
-        if (!lower && !upper)
-            return false;
-        allLower = allLower && lower;
-    }
-    return !allLower;
-}
-
-}  // namespace
-
 int removeStaleTempFiles(const QString& savePath)
 {
     return removeStaleTempFiles(savePath, namesBeside(savePath));
@@ -41,14 +20,22 @@ int removeStaleTempFiles(const QString& savePath)
 
 int removeStaleTempFiles(const QString& savePath, const QStringList& namesBeside)
 {
-    int removed = 0;
-    if (namesBeside.isEmpty())
-        return removed;
     const QFileInfo target(savePath);
-    const QString prefix = target.fileName() + QLatin1Char('.');
-    const QDir folder = target.absoluteDir();
-    for (const QString& name : namesBeside) {
-        if (!name.startsWith(prefix) || !isDrawnSuffix(QStringView(name).mid(prefix.size())))
+    const QString targetName = target.fileName();
+    if (targetName.isEmpty())
+        return 0;
+    return removeStaleTempFilesIn(target.absolutePath(), namesBeside,
+                                  [&targetName](const QString& name) { return name == targetName; });
+}
+
+int removeStaleTempFilesIn(const QString& folderPath, const QStringList& names,
+                           const std::function<bool(const QString&)>& isTarget)
+{
+    int removed = 0;
+    const QDir folder(folderPath);
+    for (const QString& name : names) {
+        const QString targetName = targetOfTemporary(name);
+        if (targetName.isEmpty() || !isTarget(targetName))
             continue;
         const QString path = folder.absoluteFilePath(name);
         // Only regular files: a folder or a link of that name is no save's.
@@ -60,6 +47,8 @@ int removeStaleTempFiles(const QString& savePath, const QStringList& namesBeside
         if (QFile::remove(path)) {
             qDebug() << "Removed a temporary file left by an interrupted save:" << path;
             ++removed;
+        } else {
+            qWarning() << "Could not remove a temporary file left by an interrupted save:" << path;
         }
     }
     return removed;

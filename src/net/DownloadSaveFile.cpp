@@ -1,9 +1,9 @@
 #include "net/DownloadSaveFile.h"
 
 #include "core/SavingPaths.h"
+#include "core/TemporaryName.h"
 
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
@@ -34,17 +34,6 @@ Target resolvedTarget(const QString& path)
     return { info.absoluteFilePath(), info.exists() };
 }
 
-constexpr qsizetype suffixLength = 6;
-
-QString randomSuffix()
-{
-    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString suffix(suffixLength, Qt::Uninitialized);
-    for (auto& c : suffix)
-        c = QLatin1Char(alphabet[QRandomGenerator::global()->bounded(int(sizeof(alphabet) - 1))]);
-    return suffix;
-}
-
 // An unnamed file gets its name through its /proc/self/fd link (linkat with
 // AT_EMPTY_PATH would need a capability); without /proc, files are named.
 bool canNameUnnamedFiles()
@@ -53,19 +42,6 @@ bool canNameUnnamedFiles()
     return can;
 }
 }  // namespace
-
-QString DownloadSaveFile::targetOfTemporary(const QString& fileName)
-{
-    const qsizetype dot = fileName.size() - suffixLength - 1;
-    if (dot < 1 || fileName.at(dot) != QLatin1Char('.'))
-        return {};
-    for (qsizetype i = dot + 1; i < fileName.size(); ++i) {
-        const char16_t c = fileName.at(i).unicode();
-        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
-            return {};
-    }
-    return fileName.left(dot);
-}
 
 DownloadSaveFile::DownloadSaveFile(const QString& target)
 {
@@ -91,7 +67,7 @@ bool DownloadSaveFile::openTemporary()
     if (!m_targetExisted && openUnnamed())
         return true;
     for (int attempt = 0; attempt < 64; ++attempt) {
-        setFileName(m_registeredPath + randomSuffix());
+        setFileName(FS::temporaryPathFor(m_target));
         // NewOnly: never reuse a file that is already there. The new file gets
         // the usual 0666 & ~umask, like a file the program writes directly;
         // over an existing target it stays private until commit() gives it the
@@ -145,7 +121,7 @@ bool DownloadSaveFile::commitUnnamed()
         // The target was made meanwhile: it is replaced as an existing one
         // would be, through a temporary name beside it.
         for (int attempt = 0; attempt < 64 && code == EEXIST; ++attempt) {
-            const QByteArray temporary = QFile::encodeName(m_registeredPath + randomSuffix());
+            const QByteArray temporary = QFile::encodeName(FS::temporaryPathFor(m_target));
             if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW) != 0) {
                 code = errno;
                 continue;

@@ -5,7 +5,8 @@
 
 namespace Net {
 
-// Writes a download into a new file beside the target and renames it over the
+// Writes a download into a new file beside the target, named with the
+// program's temporary mark (core/TemporaryName.h), and renames it over the
 // target on commit, so the target only ever holds a complete body. A target
 // that is not there yet is written into a file without a name (O_TMPFILE),
 // which gets the target's name on commit. Unlike QSaveFile it does not sync
@@ -27,10 +28,6 @@ public:
     void cancelWriting();
 
     QString target() const { return m_target; }
-
-    // The target a temporary file of this writer is named after
-    // ("<target>.<6 letters or digits>"); empty for any other name.
-    static QString targetOfTemporary(const QString& fileName);
 
     // Whether the target was there when this writer was made.
     bool targetExisted() const { return m_targetExisted; }

@@ -2,6 +2,7 @@
 
 #include "core/FileSystem.h"
 #include "core/SavingPaths.h"
+#include "core/StaleTempFiles.h"
 #include "meta/Version.h"
 #include "net/DownloadSaveFile.h"
 #include "platforms/RecordCache.h"
@@ -485,7 +486,9 @@ Mod findModMetadataByProjectId(const QDir& indexDir, const QVariant& projectId)
 QList<Mod> readAllModMetadata(const QDir& indexDir)
 {
     QList<Mod> result;
-    for (const QString& fileName : plainFiles(indexDir)) {
+    const QStringList names = plainFiles(indexDir);
+    removeStaleTemporaryFiles(indexDir, names);
+    for (const QString& fileName : names) {
         if (!fileName.endsWith(QLatin1String(indexSuffix)))
             continue;
         Mod mod = readModMetadata(indexDir, fileName);
@@ -497,21 +500,14 @@ QList<Mod> readAllModMetadata(const QDir& indexDir)
 
 int removeStaleTemporaryFiles(const QDir& indexDir)
 {
-    int removed = 0;
-    const QStringList names = indexDir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        if (!Net::DownloadSaveFile::targetOfTemporary(name).endsWith(QLatin1String(indexSuffix)))
-            continue;
-        const QString path = indexDir.absoluteFilePath(name);
-        // One being written right now is not stale.
-        if (SavingPaths::isSavingPath(path))
-            continue;
-        if (QFile::remove(path))
-            ++removed;
-        else
-            qWarning() << "Could not remove the stale temporary file" << path;
-    }
-    return removed;
+    return removeStaleTemporaryFiles(indexDir, indexDir.entryList(QDir::Files | QDir::Hidden | QDir::System));
+}
+
+int removeStaleTemporaryFiles(const QDir& indexDir, const QStringList& names)
+{
+    return FS::removeStaleTempFilesIn(indexDir.absolutePath(), names, [](const QString& target) {
+        return target.endsWith(QLatin1String(indexSuffix));
+    });
 }
 
 void removeModMetadata(const QDir& indexDir, const QString& slug)

@@ -61,8 +61,11 @@ bool writeModMetadata(const QDir& indexDir, const Mod& mod, const QString& resol
 Mod findModMetadataByProjectId(const QDir& indexDir, const QVariant& projectId);
 void removeModMetadata(const QDir& indexDir, const QString& slug);
 // Removes the temporary files that an interrupted save of a record left in
-// the folder (none that is being written now); the number removed.
+// the folder (none that is being written now); the number removed. Every
+// reader of a whole folder sweeps it (a folder scan, a record index, reading
+// all records), from the listing it made anyway.
 int removeStaleTemporaryFiles(const QDir& indexDir);
+int removeStaleTemporaryFiles(const QDir& indexDir, const QStringList& names);
 
 // Every valid record of the folder in folder order, for callers that look up
 // many projects in one pass instead of parsing the folder once per lookup.

@@ -1,5 +1,6 @@
 #include "platforms/RecordIndex.h"
 
+#include "platforms/Packwiz.h"
 #include "platforms/RecordCache.h"
 
 namespace Packwiz::V1 {
@@ -29,7 +30,11 @@ QString projectKey(const QVariant& id)
 
 RecordIndex::RecordIndex(const QDir& indexDir)
 {
-    for (const QString& name : indexFolderFiles(indexDir))
+    const QStringList names = indexFolderFiles(indexDir);
+    // What killed saves left would otherwise stay for good: nothing else
+    // lists the folder in an install or an update.
+    removeStaleTemporaryFiles(indexDir, names);
+    for (const QString& name : names)
         m_filesByFoldedName[name.toLower()].append(name);
     for (const Mod& mod : RecordCache::get()->records(indexDir)) {
         const QString key = projectKey(mod.projectId);

@@ -442,26 +442,33 @@ private slots:
         QVERIFY(!QFile::exists(path("accounts-old.json")));
     }
 
+    // Only the save's own marked temporary file goes (it still holds tokens);
+    // a person's copies and an older version's unmarked file stay.
     void staleSaveFilesAreRemoved()
     {
         const QString file = path("accounts.json");
         writeFile(file, R"({"formatVersion": 3, "accounts": []})");
-        writeFile(path("accounts.json.saving.Ab12Cd"), QByteArray(kUnfinishedList) + "{\"msa\": {\"refresh_token\": \"left");
+        writeFile(path("accounts.json.quorvale-save-Ab12Cd34"), QByteArray(kUnfinishedList) + "{\"msa\": {\"refresh_token\": \"left");
+        writeFile(path("accounts.json.saving.Ab12Cd"), "an older version's");
         writeFile(path("accounts.json.saving.xY9"), "not ours");
         writeFile(path("accounts.json.backup"), "the user's");
-        writeFile(path("other.json.saving.Ab12Cd"), "not ours");
+        writeFile(path("accounts.json.Backup"), "the user's");
+        writeFile(path("other.json.quorvale-save-Ab12Cd34"), "not ours");
         AccountList list;
         list.setListFilePath(file, true);
         QVERIFY(list.loadList());
-        QVERIFY(!QFile::exists(path("accounts.json.saving.Ab12Cd")));
-        QVERIFY(QFile::exists(path("accounts.json.saving.xY9")));
-        QVERIFY(QFile::exists(path("accounts.json.backup")));
-        QVERIFY(QFile::exists(path("other.json.saving.Ab12Cd")));
+        QVERIFY(!QFile::exists(path("accounts.json.quorvale-save-Ab12Cd34")));
+        const QStringList kept{ "accounts.json", "accounts.json.Backup", "accounts.json.backup",
+                                "accounts.json.saving.Ab12Cd", "accounts.json.saving.xY9" };
+        QCOMPARE(QDir(m_dir.path()).entryList({ "accounts.json*" }, QDir::Files | QDir::Hidden, QDir::Name), kept);
+        QVERIFY(QFile::exists(path("other.json.quorvale-save-Ab12Cd34")));
 
-        // A save leaves only the file itself.
+        // A save leaves only the file itself, private to its owner.
         list.addAccount(MinecraftAccount::createOffline("Bob"));
-        QCOMPARE(QDir(m_dir.path()).entryList({ "accounts.json*" }, QDir::Files | QDir::Hidden),
-                 (QStringList{ "accounts.json", "accounts.json.backup", "accounts.json.saving.xY9" }));
+        QCOMPARE(QDir(m_dir.path()).entryList({ "accounts.json*" }, QDir::Files | QDir::Hidden, QDir::Name), kept);
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0600));
     }
 
     void unmovableFileIsNeverSavedOver()

@@ -1,6 +1,7 @@
 #include "content/ResourceInstallTask.h"
 
 #include "support/FullDisk.h"
+#include "support/NamespaceTmpfs.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -26,16 +27,41 @@ private slots:
         QCOMPARE(QFileInfo(dir.filePath("copy.jar")).permissions(), QFileInfo(dir.filePath("mod.jar")).permissions());
     }
 
-    // /dev/full answers every write as a full disk does.
+    // A copy that finds no room, on a real full file system (a tmpfs of the
+    // test's own) and under a size limit: told as a full disk. Both write
+    // inside the test's folder, so a copy that went on after the failed
+    // write (setting the modes) changes nothing of the system's.
+    void fullDiskIsSaid_data()
+    {
+        QTest::addColumn<bool>("realDisk");
+        QTest::newRow("a full tmpfs") << true;
+        QTest::newRow("a size limit") << false;
+    }
     void fullDiskIsSaid()
     {
-        if (!QFileInfo(QStringLiteral("/dev/full")).isWritable())
-            QSKIP("No writable /dev/full here");
+        QFETCH(bool, realDisk);
         QTemporaryDir dir;
         QVERIFY(TestFiles::write(dir.filePath("mod.jar"), QByteArray(100000, 'm')));
-        const auto copied = ResourceInstallTask::copyFile(dir.filePath("mod.jar"), QStringLiteral("/dev/full"), "/mods/mod.jar");
-        QVERIFY(!copied);
-        QCOMPARE(copied.error(), QStringLiteral("The disk is full: /mods/mod.jar"));
+        const QString mods = dir.filePath("mods");
+        QVERIFY(QDir().mkpath(mods));
+        const QString target = dir.filePath("mods/mod.jar");
+        const auto copy = [&] {
+            const auto copied = ResourceInstallTask::copyFile(dir.filePath("mod.jar"), target, "/mods/mod.jar");
+            return copied ? QStringLiteral("copied") : copied.error();
+        };
+        QString outcome;
+        if (realDisk) {
+            const auto run = NamespaceTmpfs::run(mods, 32 * 1024, [&] { return copy().toUtf8(); });
+            if (!run.skipReason.isEmpty())
+                QSKIP(qPrintable(run.skipReason));
+            QVERIFY2(run.ran, run.report.constData());
+            outcome = QString::fromUtf8(run.report);
+        } else {
+            FullDisk disk(4096);
+            QVERIFY(disk.active());
+            outcome = copy();
+        }
+        QCOMPARE(outcome, QStringLiteral("The disk is full: /mods/mod.jar"));
     }
 
     // A folder (a resource pack) copied in while the disk is full: the task

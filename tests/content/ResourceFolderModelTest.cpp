@@ -275,13 +275,15 @@ private slots:
         const QString folder = freshFolder();
         const QDir index(folder + "/.index");
         QVERIFY(Packwiz::V1::writeModMetadata(index, resourceFolderModelRecord("kept", "kept.jar")));
-        QVERIFY(TestFiles::write(index.filePath("kept.pw.toml.Xy12Ab"), "name = \"kep"));
-        QVERIFY(TestFiles::write(index.filePath("new.pw.toml.q9Z0aa"), ""));
+        QVERIFY(TestFiles::write(index.filePath("kept.pw.toml.quorvale-save-Xy12Ab34"), "name = \"kep"));
+        QVERIFY(TestFiles::write(index.filePath("new.pw.toml.quorvale-save-q9Z0aaaa"), ""));
+        // A person's copy stays.
+        QVERIFY(TestFiles::write(index.filePath("kept.pw.toml.Backup"), "name = \"kept\""));
         QVERIFY(writeJar(folder + "/kept.jar", "kept"));
 
         ResourceFolderModel model(QDir(folder), nullptr, true, false);
         QVERIFY(scan(model));
-        QCOMPARE(index.entryList(QDir::Files | QDir::Hidden), QStringList{ "kept.pw.toml" });
+        QCOMPARE(index.entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{ "kept.pw.toml", "kept.pw.toml.Backup" }));
         QCOMPARE(model.find("kept.jar")->status(), ResourceStatus::INSTALLED);
     }
 

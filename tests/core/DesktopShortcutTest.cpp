@@ -202,14 +202,14 @@ private slots:
         QTest::newRow("invalid characters") << "My: World?" << "My- World-";
         // A file name holds 255 bytes: a long name is cut between characters,
         // leaving room for ".desktop" and the save file's temporary suffix.
-        QTest::newRow("300 letters") << QString(300, 'a') << QString(240, 'a');
-        QTest::newRow("two-byte letters") << QString(200, QChar(0xe9)) << QString(120, QChar(0xe9));
+        QTest::newRow("300 letters") << QString(300, 'a') << QString(224, 'a');
+        QTest::newRow("two-byte letters") << QString(200, QChar(0xe9)) << QString(112, QChar(0xe9));
         QTest::newRow("two-byte letters after an odd start")
-            << "a" + QString(150, QChar(0xe9)) << "a" + QString(119, QChar(0xe9));
+            << "a" + QString(150, QChar(0xe9)) << "a" + QString(111, QChar(0xe9));
         const QString rocket = QString::fromUtf8("\xF0\x9F\x9A\x80");
-        QTest::newRow("letters outside the basic plane") << rocket.repeated(100) << rocket.repeated(60);
+        QTest::newRow("letters outside the basic plane") << rocket.repeated(100) << rocket.repeated(56);
         const QString accented = QString("e") + QChar(0x301);
-        QTest::newRow("a letter keeps its accent") << "a" + accented.repeated(100) << "a" + accented.repeated(79);
+        QTest::newRow("a letter keeps its accent") << "a" + accented.repeated(100) << "a" + accented.repeated(74);
     }
     void fileNameStaysInTheFolder()
     {

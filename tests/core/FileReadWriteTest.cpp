@@ -1,4 +1,5 @@
 #include "support/FullDisk.h"
+#include "support/NamespaceTmpfs.h"
 #include "support/TestFiles.h"
 
 #include "core/AtomicSave.h"
@@ -13,7 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 
 #include <sys/resource.h>
@@ -145,6 +148,43 @@ private slots:
         // Once there is room again, the same save goes through.
         QVERIFY2(FS::saveFile(path, data, options), "save after the disk has room");
         QCOMPARE(TestFiles::read(path), data);
+    }
+
+    // The same on a real full file system, a small tmpfs of the test's own
+    // (in a user and mount namespace, so no root is needed): the system says
+    // ENOSPC there, which a size limit never does.
+    void realFullDiskKeepsTheOldFile_data() { fullDiskKeepsTheOldFile_data(); }
+    void realFullDiskKeepsTheOldFile()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(bool, ownerOnly);
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath("vrk-pack.json");
+        const auto run = NamespaceTmpfs::run(tmp.path(), 64 * 1024, [&] {
+            if (!TestFiles::write(path, "old content"))
+                return QByteArray("the old file could not be written");
+            // Every block taken, as by a large download.
+            QFile filler(tmp.filePath("filler"));
+            if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+                return QByteArray("no filler");
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size()) {
+            }
+            filler.close();
+            FS::SaveOptions options;
+            if (ownerOnly)
+                options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+            const auto saved = FS::saveFile(path, data, options);
+            const QStringList names = QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            return (saved ? QStringLiteral("saved") : saved.error()).toUtf8() + '|' + TestFiles::read(path) + '|' +
+                   names.join(QLatin1Char(',')).toUtf8();
+        });
+        if (!run.skipReason.isEmpty())
+            QSKIP(qPrintable(run.skipReason));
+        QVERIFY2(run.ran, run.report.constData());
+        const QString cause = QString::fromLocal8Bit(std::strerror(ENOSPC));
+        QCOMPARE(QString::fromUtf8(run.report),
+                 "The disk is full: " + path + " could not be saved (" + cause + ")|old content|filler,vrk-pack.json");
     }
 
     // A process killed while it writes leaves the last whole file and nothing

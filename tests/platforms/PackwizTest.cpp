@@ -3,6 +3,7 @@
 #include "platforms/RecordIndex.h"
 #include "core/SavingPaths.h"
 #include "net/DownloadSaveFile.h"
+#include "support/KilledWrite.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
@@ -532,13 +533,16 @@ print('ok')
         QCOMPARE(index().entryList(QDir::Files | QDir::Hidden), QStringList{ fileName });
     }
 
-    // Temporary files of an interrupted save are removed; records, other
-    // files and a save under way are left alone.
+    // Temporary files of an interrupted save are removed; records, a
+    // person's copies, older versions' unmarked files and a save under way
+    // are left alone.
     void staleTemporaryFilesRemoved()
     {
         QVERIFY(writeModMetadata(index(), buildModMetadata(index(), modrinthPack(), modrinthVersion())));
-        for (const char* name : { "sodium.pw.toml.Ab12Cd", "jei.pw.toml.zzzzzz", "iris.pw.toml.busy01", "notes.txt.Ab12Cd",
-                                  "sodium.pw.toml.bak", "sodium.pw.toml.toolong1" })
+        for (const char* name : { "sodium.pw.toml.quorvale-save-Ab12Cd34", "jei.pw.toml.quorvale-save-zzzzzzzz",
+                                  "iris.pw.toml.quorvale-save-busy0123", "notes.txt.quorvale-save-Ab12Cd34",
+                                  "sodium.pw.toml.bak", "sodium.pw.toml.Backup", "sodium.pw.toml.Ab12Cd",
+                                  "sodium.pw.toml.quorvale-save-toolong12" })
             QVERIFY(TestFiles::write(indexPath(QString::fromLatin1(name)), "partial"));
         SavingPaths saving;
         SavingPaths::Scoped installed(&saving);
@@ -547,9 +551,40 @@ print('ok')
         QCOMPARE(removeStaleTemporaryFiles(index()), 2);
         auto names = index().entryList(QDir::Files | QDir::Hidden);
         names.sort();
-        QCOMPARE(names, (QStringList{ "iris.pw.toml.busy01", "notes.txt.Ab12Cd", "sodium.pw.toml", "sodium.pw.toml.bak",
-                                      "sodium.pw.toml.toolong1" }));
+        QCOMPARE(names, (QStringList{ "iris.pw.toml.quorvale-save-busy0123", "notes.txt.quorvale-save-Ab12Cd34",
+                                      "sodium.pw.toml", "sodium.pw.toml.Ab12Cd", "sodium.pw.toml.Backup",
+                                      "sodium.pw.toml.bak", "sodium.pw.toml.quorvale-save-toolong12" }));
         QCOMPARE(readModMetadata(index(), QStringLiteral("sodium")).name, QStringLiteral("Sodium"));
+    }
+
+    // A record write killed half-way over an older record leaves its marked
+    // temporary file; the next reader of the whole folder (an install's or
+    // an update's record index, reading every record) sweeps it, and nothing
+    // else.
+    void killedRecordWriteIsSweptByTheNextReader_data()
+    {
+        QTest::addColumn<QString>("reader");
+        QTest::newRow("record index") << "index";
+        QTest::newRow("all records") << "all";
+    }
+    void killedRecordWriteIsSweptByTheNextReader()
+    {
+        QFETCH(QString, reader);
+        const Mod mod = buildModMetadata(index(), modrinthPack(), modrinthVersion());
+        QVERIFY(writeModMetadata(index(), mod));
+        const QByteArray old = TestFiles::read(indexPath("sodium.pw.toml"));
+        QVERIFY(TestFiles::write(indexPath("sodium.pw.toml.Backup"), "mine"));
+        QVERIFY(KilledWrite::run([&] { writeModMetadata(index(), mod); }));
+        QCOMPARE(index().entryList(QDir::Files | QDir::Hidden).size(), 3);
+
+        if (reader == "index")
+            QVERIFY(RecordIndex(index()).find(mod.projectId).isValid());
+        else
+            QCOMPARE(readAllModMetadata(index()).size(), 1);
+        auto names = index().entryList(QDir::Files | QDir::Hidden);
+        names.sort();
+        QCOMPARE(names, (QStringList{ "sodium.pw.toml", "sodium.pw.toml.Backup" }));
+        QCOMPARE(TestFiles::read(indexPath("sodium.pw.toml")), old);
     }
 
     // A scan sweeps the folder on its own thread while a record is being

@@ -57,8 +57,8 @@ bool INISettingsObject::loadFromFile()
         // The next save writes what could be read; the file as it was stays beside it.
         const auto copy = FS::keepCopy(m_filePath, QStringLiteral("damaged"));
         KeptFiles::report({ absolute(m_filePath), absolute(copy.value_or(QString())),
-                            copy ? tr("Some lines of this settings file could not be read; the other settings were kept, "
-                                      "and the file as it was is kept beside it.")
+                            copy ? tr("Some lines of this settings file could not be read; the other settings were kept and "
+                                      "are saved without those lines. The file as it was is kept beside it.")
                                  : tr("Some lines of this settings file could not be read, and no copy of it could be "
                                       "kept: %1").arg(copy.error()) });
         // Written once clean, so the next start does not find the bad lines again.

@@ -11,11 +11,13 @@
 #include <QSet>
 #include <QSettings>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTextStream>
 
 #include <algorithm>
 #include <cerrno>
+#include <expected>
 
 #include <unistd.h>
 #include <optional>
@@ -72,6 +74,36 @@ qsizetype commentStart(const QString& line)
             return i;
     }
     return -1;
+}
+
+// Blanks every section header that names no section: a "[" without its "]"
+// (QSettings would take the rest of the line as the section's name and file
+// every key below it there, the player's settings under a typo), "[]" or
+// "[ ]". Such a line is a bad line like any other: the keys after it stay in
+// the section they were in. Gives the number of lines blanked.
+int blankBadHeaders(QByteArray& data)
+{
+    int blanked = 0;
+    bool continued = false;
+    qsizetype start = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (start < data.size()) {
+        qsizetype end = start;
+        while (end < data.size() && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        const QByteArrayView line = QByteArrayView(data).sliced(start, end - start).trimmed();
+        // A value ending in a backslash goes on in the next line.
+        const bool header = !continued && line.startsWith('[');
+        continued = !header && line.endsWith('\\');
+        if (header) {
+            const qsizetype close = line.indexOf(']');
+            if (close < 0 || line.sliced(1, close - 1).trimmed().isEmpty()) {
+                std::fill(data.begin() + start, data.begin() + end, ' ');
+                ++blanked;
+            }
+        }
+        start = end + 1;
+    }
+    return blanked;
 }
 
 // Whether the text needs the INI reader: a "ConfigVersion" key in the general
@@ -165,6 +197,37 @@ QString saveFailureCause(const QString& path)
     return QStringLiteral("the file could not be written");
 }
 
+// The file QSettings writes for the entries, put together in a folder of
+// the system's temporary folder; on failure QSettings' status and the error
+// number its write left.
+std::expected<QByteArray, QSettings::Status> iniText(const QMap<QString, QVariant>& entries, int& errnum)
+{
+    errnum = 0;
+    const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/quorvale-ini-XXXXXX"));
+    if (!folder.isValid()) {
+        errnum = errno;
+        return std::unexpected(QSettings::AccessError);
+    }
+    const QString file = folder.filePath(QStringLiteral("settings.ini"));
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        settings.setFallbacksEnabled(false);
+        for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
+            settings.setValue(it.key(), it.value());
+        // QSettings tells no cause; the failed call's error number is still
+        // set when its save gives up (it only removes its temporary file after).
+        errno = 0;
+        settings.sync();
+        errnum = errno;
+        if (settings.status() != QSettings::NoError)
+            return std::unexpected(settings.status());
+    }
+    const auto read = FS::readDataFile(file, IniFileMap::kMaxIniFileSize);
+    if (!read)
+        return std::unexpected(QSettings::AccessError);
+    return *read;
+}
+
 }  // namespace
 
 QString IniFileMap::unquote(const QString& text)
@@ -198,35 +261,35 @@ bool IniFileMap::saveFile(const QString& path)
     if (!contains(versionKey))
         insert(versionKey, currentVersion);
 
-    QSettings file(path, QSettings::IniFormat);
-    file.setFallbacksEnabled(false);
-    file.clear();
-    for (auto it = constBegin(); it != constEnd(); ++it)
-        file.setValue(it.key(), it.value());
-    // QSettings tells no cause; the failed call's error number is still set
-    // when its save gives up (it only removes its temporary file after).
-    errno = 0;
-    file.sync();
-    const int errnum = errno;
-
-    switch (file.status()) {
-        case QSettings::NoError:
-            return true;
-        case QSettings::AccessError:
-            // The usual words, then the cause found; the read-only hint would
-            // mislead on a full disk.
-            if (FS::isDiskFull(errnum))
-                qCritical().nospace() << "An access error occurred while saving INI file " << path << ": "
-                                      << qUtf8Printable(FS::diskFullText(path + QStringLiteral(" could not be saved"), errnum));
-            else
-                qCritical().nospace() << "An access error occurred while saving INI file " << path
-                                      << " (is the file read-only?): " << qUtf8Printable(saveFailureCause(path));
-            return false;
-        case QSettings::FormatError:
+    // QSettings words the file; the one save path writes it, under the
+    // program's own temporary name, keeping the old file on any failure.
+    int errnum = 0;
+    const auto text = iniText(*this, errnum);
+    if (!text) {
+        if (text.error() == QSettings::FormatError)
             qCritical() << "A format error occurred while saving INI file" << path << "(this shouldn't be possible!)";
-            return false;
+        else if (FS::isDiskFull(errnum))
+            qCritical().nospace() << "An access error occurred while saving INI file " << path << ": "
+                                  << qUtf8Printable(FS::diskFullText(
+                                         QDir::tempPath() + QStringLiteral(" could not hold the file being put together"), errnum));
+        else
+            qCritical().nospace() << "An access error occurred while saving INI file " << path
+                                  << ": the system's temporary folder, where it is put together, is not writable";
+        return false;
     }
-    return false;
+    // The usual words, then the cause found; the read-only hint would mislead
+    // on a full disk.
+    const auto saved = FS::saveFile(path, *text);
+    if (!saved) {
+        if (FS::saysDiskFull(saved.error()))
+            qCritical().nospace() << "An access error occurred while saving INI file " << path << ": "
+                                  << qUtf8Printable(saved.error());
+        else
+            qCritical().nospace() << "An access error occurred while saving INI file " << path
+                                  << " (is the file read-only?): " << qUtf8Printable(saveFailureCause(path));
+        return false;
+    }
+    return true;
 }
 
 bool IniFileMap::loadFile(const QString& path)
@@ -241,7 +304,12 @@ bool IniFileMap::loadFile(const QString& path)
         m_problem = { notAFile ? LoadProblem::NotRegularFile : LoadProblem::Unreadable, read.error().message };
         return false;
     }
-    const QByteArray& data = *read;
+    QByteArray data = *read;
+    const int badHeaders = blankBadHeaders(data);
+    if (badHeaders > 0) {
+        qCritical() << "A format error occurred while loading INI file" << path << "(is the file malformed or corrupted?)";
+        m_problem = { LoadProblem::BadLines, QStringLiteral("some lines could not be read") };
+    }
     if (!needsIniReader(data)) {
         loadLines(data);
         return true;
@@ -258,8 +326,15 @@ bool IniFileMap::loadFile(const QString& path)
         }
     }
 
-    // Opened only once the path is known to be a regular file within bounds.
-    QSettings file(path, QSettings::IniFormat);
+    // Opened only once the path is known to be a regular file within bounds;
+    // without its bad headers, QSettings reads a copy.
+    QTemporaryFile cleaned(QDir::tempPath() + QStringLiteral("/quorvale-ini-XXXXXX"));
+    if (badHeaders > 0 && !(cleaned.open() && cleaned.write(data) == data.size() && cleaned.flush())) {
+        qCritical().noquote() << "Could not read" << path << "without its bad lines:" << cleaned.errorString();
+        m_problem = { LoadProblem::Unreadable, QStringLiteral("the file could not be read") };
+        return false;
+    }
+    QSettings file(badHeaders > 0 ? cleaned.fileName() : path, QSettings::IniFormat);
     file.setFallbacksEnabled(false);
 
     switch (file.status()) {
@@ -273,7 +348,8 @@ bool IniFileMap::loadFile(const QString& path)
             // A bad line (a section header without its "]", a line without
             // "=") spoils only itself: the reader still gives every other
             // line, which are the player's settings.
-            qCritical() << "A format error occurred while loading INI file" << path << "(is the file malformed or corrupted?)";
+            if (badHeaders == 0)
+                qCritical() << "A format error occurred while loading INI file" << path << "(is the file malformed or corrupted?)";
             m_problem = { LoadProblem::BadLines, QStringLiteral("some lines could not be read") };
             break;
     }

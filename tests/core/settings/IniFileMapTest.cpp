@@ -135,6 +135,74 @@ private slots:
         QCOMPARE(store.lastLoadProblem().kind, IniFileMap::LoadProblem::BadLines);
     }
 
+    // A section header that names no section is a bad line of its own: the
+    // keys after it stay in the section they were in, never re-filed under
+    // the typo. A header QSettings reads as one (trailing text, blanks, a
+    // comment after the "]") stays a header.
+    void badHeaderLeavesTheKeysWhereTheyWere_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<bool>("bad");
+        const QByteArray top = "[General]\nConfigVersion=1.3\nJvmArgs=-Xmx2G\n";
+        const QStringList instance{ "ConfigVersion=1.3", "JvmArgs=-Xmx2G", "iconKey=flame", "name=Survival", "notes=mine" };
+        const QByteArray keys = "name=Survival\nnotes=mine\niconKey=flame\n";
+        QTest::newRow("an instance file, a typo before the name") << top + "[Broken section\n" + keys << instance << true;
+        QTest::newRow("a bracket alone") << top + "[\n" + keys << instance << true;
+        QTest::newRow("an empty header") << top + "[]\n" + keys << instance << true;
+        QTest::newRow("a blank header") << top + "[ ]\n" + keys << instance << true;
+        QTest::newRow("indented") << top + "\t [Broken\n" + keys << instance << true;
+        QTest::newRow("a typo with a comment") << top + "[Broken ; the look\n" + keys << instance << true;
+        QTest::newRow("lines ending in CR LF")
+            << QByteArray(top + "[Broken section\n" + keys).replace("\n", "\r\n") << instance << true;
+        QTest::newRow("at the very top") << "[Broken\n" + top + keys << instance << true;
+        QTest::newRow("at the very top, before General")
+            << QByteArray("[Broken\nConfigVersion=1.3\nJvmArgs=-Xmx2G\n") + keys << instance << true;
+        QTest::newRow("at the very end, no line feed") << top + keys + "[Broken" << instance << true;
+        QTest::newRow("a closing bracket first") << top + "]x\n" + keys << instance << false;
+        QTest::newRow("text after the header") << top + "[UI]b\nTheme=dark\n"
+                                               << QStringList{ "ConfigVersion=1.3", "JvmArgs=-Xmx2G", "UI/Theme=dark" } << false;
+        QTest::newRow("blanks after the header") << top + "[UI]   \nTheme=dark\n"
+                                                 << QStringList{ "ConfigVersion=1.3", "JvmArgs=-Xmx2G", "UI/Theme=dark" } << false;
+        QTest::newRow("a comment after the header") << top + "[UI] ; the look\nTheme=dark\n"
+                                                    << QStringList{ "ConfigVersion=1.3", "JvmArgs=-Xmx2G", "UI/Theme=dark" } << false;
+        // The launcher's own file: the typo in the middle of a section, and a
+        // section after it still its own.
+        QTest::newRow("the launcher's file, a typo in a section")
+            << QByteArray("[General]\nConfigVersion=1.3\nLanguage=en_GB\n[UI]\nTheme=dark\n[Display\nScale=2\n"
+                          "[Java]\nPath=/usr/bin/java\n")
+            << QStringList{ "ConfigVersion=1.3", "Java/Path=/usr/bin/java", "Language=en_GB", "UI/Scale=2", "UI/Theme=dark" }
+            << true;
+        QTest::newRow("the launcher's file, a typo in General")
+            << QByteArray("[General]\nConfigVersion=1.3\nLanguage=en_GB\n[Display\nFirstRunDone=true\nMaxMemAlloc=4096\n")
+            << QStringList{ "ConfigVersion=1.3", "FirstRunDone=true", "Language=en_GB", "MaxMemAlloc=4096" } << true;
+        QTest::newRow("an unversioned file") << QByteArray("name=Survival\n[Broken\nnotes=mine\n")
+                                            << QStringList{ "ConfigVersion=1.3", "name=Survival", "notes=mine" } << true;
+    }
+    void badHeaderLeavesTheKeysWhereTheyWere()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, entries);
+        QFETCH(bool, bad);
+        if (bad)
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^A format error occurred while loading INI file .*\\(is the file malformed or corrupted\\?\\)$"));
+        IniFileMap store;
+        QVERIFY(store.loadFile(writeText(text)));
+        QStringList loaded;
+        for (auto it = store.constBegin(); it != store.constEnd(); ++it)
+            loaded << it.key() + "=" + it.value().toString();
+        QCOMPARE(loaded, entries);
+        QCOMPARE(store.lastLoadProblem().kind, bad ? IniFileMap::LoadProblem::BadLines : IniFileMap::LoadProblem::None);
+
+        // Written again, the file holds the same: the keys in their sections.
+        const QString path = freshPath();
+        QVERIFY(store.saveFile(path));
+        IniFileMap again;
+        QVERIFY(again.loadFile(path));
+        QCOMPARE(again, store);
+        QVERIFY2(!readText(path).contains("Broken"), readText(path).constData());
+    }
+
     void loadingNeverRemovesKeys()
     {
         IniFileMap store;

@@ -59,8 +59,11 @@ private slots:
             << lockText(::getpid(), "another-program", host) << false << true;
         QTest::newRow("another machine's") << lockText(kDeadPid, thisProgram(), "elsewhere.example") << false << false;
         QTest::newRow("older than a lock is held") << lockText(::getpid(), thisProgram(), host) << true << true;
-        QTest::newRow("unreadable content") << QByteArray("garbage") << false << true;
         QTest::newRow("empty") << QByteArray() << false << true;
+        // Someone else's file of a lock's name: never the lock writer's.
+        QTest::newRow("other content") << QByteArray("garbage") << false << false;
+        QTest::newRow("other content, old") << QByteArray("garbage") << true << false;
+        QTest::newRow("a person's notes, old") << QByteArray("12 things\nto do\nlater\n") << true << false;
     }
     void judgesEachLock()
     {
@@ -107,11 +110,12 @@ private slots:
         const QString path = dir.filePath("instance.cfg");
         QVERIFY(TestFiles::write(path, "[General]\nConfigVersion=1.3\nname=Kept\n"));
         const QByteArray dead = lockText(kDeadPid, thisProgram(), QSysInfo::machineHostName());
-        QStringList leftovers{ path + ".lock", path + ".QwErTy" };
+        QStringList leftovers{ path + ".lock", path + ".quorvale-save-QwErTy12" };
         leftovers << rmlockChain(path + ".lock");
         for (const QString& name : std::as_const(leftovers))
             QVERIFY(TestFiles::write(name, dead));
-        const QStringList others{ "instance.cfg.backup", "mmc-pack.json", "mmc-pack.json.QwErTy", "other.cfg.lock" };
+        const QStringList others{ "instance.cfg.backup", "instance.cfg.QwErTy", "mmc-pack.json",
+                                  "mmc-pack.json.quorvale-save-QwErTy12", "other.cfg.lock" };
         for (const QString& name : others)
             QVERIFY(TestFiles::write(dir.filePath(name), dead));
 

@@ -150,8 +150,8 @@ QWidget* keptFilesNotice()
                          "with a version of the program that reads it.") },
         { QStringLiteral("/home/player/.local/share/QuorvaleLauncher/instances/survival/instance.cfg"),
           QStringLiteral("/home/player/.local/share/QuorvaleLauncher/instances/survival/instance.cfg.damaged-20261228-141500"),
-          QStringLiteral("Some lines of this settings file could not be read; the other settings were kept, and the "
-                         "file as it was is kept beside it.") },
+          QStringLiteral("Some lines of this settings file could not be read; the other settings were kept and are "
+                         "saved without those lines. The file as it was is kept beside it.") },
     };
     return KeptFilesNotice::makeBox(files, nullptr);
 }
