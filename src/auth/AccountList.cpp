@@ -1,8 +1,10 @@
 #include "auth/AccountList.h"
 
 #include "auth/AuthLogging.h"
+#include "core/AtomicSave.h"
 #include "core/DataFile.h"
 #include "core/KeptFiles.h"
+#include "core/UnsavedFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -526,22 +528,55 @@ bool AccountList::saveList()
     // The temporary file is created 0600 and renamed over the target only once complete.
     QTemporaryFile temp(info.absoluteFilePath() + kSavingInfix + QStringLiteral("XXXXXX"));
     temp.setAutoRemove(true);
-    if (!temp.open()) {
-        qCCritical(authLogC).noquote() << "Failed to save the account list:" << temp.errorString();
-        return false;
-    }
-    bool ok = ::fchmod(temp.handle(), S_IRUSR | S_IWUSR) == 0;
+    errno = 0;
+    bool ok = temp.open();
+    ok = ok && ::fchmod(temp.handle(), S_IRUSR | S_IWUSR) == 0;
     ok = ok && temp.write(bytes) == bytes.size() && temp.flush() && ::fsync(temp.handle()) == 0;
+    // The cause of the step that failed, before the close can change it.
+    int errnum = ok ? 0 : errno;
     temp.close();
-    if (ok)
+    if (ok) {
         ok = std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) == 0;
+        errnum = ok ? 0 : errno;
+    }
     if (!ok) {
-        qCCritical(authLogC).noquote() << "Failed to save the account list:" << QString::fromLocal8Bit(std::strerror(errno));
+        const QString reason = saveFailureText(info.absoluteFilePath(), errnum, temp.errorString());
+        qCCritical(authLogC).noquote() << "Failed to save the account list:" << reason;
+        saveEnded(reason);
         return false;
     }
     temp.setAutoRemove(false);
     qCDebug(authLogC) << "Saved account list to" << m_listFilePath;
+    saveEnded({});
     return true;
+}
+
+QString AccountList::saveFailureText(const QString& path, int errnum, const QString& otherwise)
+{
+    if (FS::isDiskFull(errnum))
+        return FS::diskFullText(path + QStringLiteral(" could not be saved"), errnum);
+    const QString cause = errnum != 0 ? QString::fromLocal8Bit(std::strerror(errnum)) : otherwise;
+    return path + QStringLiteral(" could not be saved: ") + cause;
+}
+
+void AccountList::saveEnded(const QString& failure)
+{
+    // The accounts are in memory only until a save lands: the player is told,
+    // and it is tried again until one does.
+    const QString path = QFileInfo(m_listFilePath).absoluteFilePath();
+    if (failure.isEmpty()) {
+        UnsavedFiles::get()->saved(path);
+        if (m_saveRetry)
+            m_saveRetry->stop();
+        return;
+    }
+    UnsavedFiles::get()->failed(path, failure);
+    if (!m_saveRetry) {
+        m_saveRetry = new QTimer(this);
+        m_saveRetry->setSingleShot(true);
+        connect(m_saveRetry, &QTimer::timeout, this, [this] { saveList(); });
+    }
+    m_saveRetry->start(m_saveRetryMs);
 }
 
 void AccountList::setQueueIntervalForTests(int ms)

@@ -195,6 +195,14 @@ QVariant IniFileMap::get(const QString& key, const QVariant& def) const
 
 bool IniFileMap::saveFile(const QString& path)
 {
+    const auto saved = save(path);
+    if (!saved)
+        qCritical().noquote() << saved.error();
+    return saved.has_value();
+}
+
+std::expected<void, QString> IniFileMap::save(const QString& path)
+{
     if (!contains(versionKey))
         insert(versionKey, currentVersion);
 
@@ -211,18 +219,17 @@ bool IniFileMap::saveFile(const QString& path)
 
     switch (file.status()) {
         case QSettings::NoError:
-            return true;
+            return {};
         case QSettings::AccessError:
             if (FS::isDiskFull(errnum))
-                qCritical().noquote() << FS::diskFullText(path + QStringLiteral(" could not be saved"), errnum);
-            else
-                qCritical().noquote() << "Could not save the INI file" << path << saveFailureCause(path);
-            return false;
+                return std::unexpected(FS::diskFullText(path + QStringLiteral(" could not be saved"), errnum));
+            return std::unexpected(QStringLiteral("Could not save the INI file ") + path + QLatin1Char(' ') +
+                                   saveFailureCause(path));
         case QSettings::FormatError:
-            qCritical() << "A format error occurred while saving INI file" << path << "(this shouldn't be possible!)";
-            return false;
+            break;
     }
-    return false;
+    return std::unexpected(QStringLiteral("Could not save the INI file ") + path +
+                           QStringLiteral(" (a format error, which should not happen)"));
 }
 
 bool IniFileMap::loadFile(const QString& path)
