@@ -1,5 +1,7 @@
 #include "core/archives/ArchiveWriter.h"
 
+#include "core/AtomicSave.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +12,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -44,6 +48,20 @@ mode_t posixPermissions(QFileDevice::Permissions permissions)
 }  // namespace
 
 ArchiveWriter::ArchiveWriter(const QString& archiveName) : m_filename(archiveName) {}
+
+QString ArchiveWriter::writeFailure(int result, const QString& otherwise)
+{
+    const int errnum = archive_errno(m_archive);
+    // A write to the archive's file that failed leaves the writer fatal; a
+    // full disk is said as such whichever call met it.
+    if (result != ARCHIVE_FATAL && !FS::isDiskFull(errnum))
+        return otherwise;
+    m_outputFailed = true;
+    if (FS::isDiskFull(errnum))
+        return FS::diskFullText(m_filename + QStringLiteral(" could not be written"), errnum);
+    const QString cause = errnum > 0 ? QString::fromLocal8Bit(std::strerror(errnum)) : archiveWriterErrorText(m_archive);
+    return QStringLiteral("Could not write %1: %2").arg(m_filename, cause);
+}
 
 ArchiveWriter::~ArchiveWriter()
 {
@@ -100,8 +118,9 @@ std::expected<void, QString> ArchiveWriter::addFile(const QString& fileName, con
         return std::unexpected(QStringLiteral("Unsupported file type: %1").arg(info.filePath()));
     }
 
-    if (archive_write_header(m_archive, entry.get()) != ARCHIVE_OK)
-        return std::unexpected(QStringLiteral("Failed to write header: %1").arg(archiveWriterErrorText(m_archive)));
+    if (const int written = archive_write_header(m_archive, entry.get()); written != ARCHIVE_OK)
+        return std::unexpected(writeFailure(
+            written, QStringLiteral("Failed to write header: %1").arg(archiveWriterErrorText(m_archive))));
 
     if (!isLink) {
         QFile file(info.absoluteFilePath());
@@ -112,8 +131,9 @@ std::expected<void, QString> ArchiveWriter::addFile(const QString& fileName, con
             const qint64 count = file.read(buffer, sizeof buffer);
             if (count < 0)
                 return std::unexpected(QStringLiteral("Error reading file: %1").arg(file.errorString()));
-            if (archive_write_data(m_archive, buffer, static_cast<size_t>(count)) < 0)
-                return std::unexpected(QStringLiteral("Error writing data to archive: %1").arg(archiveWriterErrorText(m_archive)));
+            if (const la_ssize_t written = archive_write_data(m_archive, buffer, static_cast<size_t>(count)); written < 0)
+                return std::unexpected(writeFailure(int(written), QStringLiteral("Error writing data to archive: %1")
+                                                                      .arg(archiveWriterErrorText(m_archive))));
         }
     }
     return {};
@@ -128,10 +148,13 @@ std::expected<void, QString> ArchiveWriter::addFile(const QString& fileDest, con
     archive_entry_set_perm(entry.get(), 0644);
     archive_entry_set_filetype(entry.get(), AE_IFREG);
     archive_entry_set_size(entry.get(), data.size());
-    if (archive_write_header(m_archive, entry.get()) != ARCHIVE_OK)
-        return std::unexpected(QStringLiteral("Failed to write header: %1").arg(archiveWriterErrorText(m_archive)));
-    if (archive_write_data(m_archive, data.constData(), static_cast<size_t>(data.size())) < 0)
-        return std::unexpected(QStringLiteral("Error writing data to archive: %1").arg(archiveWriterErrorText(m_archive)));
+    if (const int written = archive_write_header(m_archive, entry.get()); written != ARCHIVE_OK)
+        return std::unexpected(writeFailure(
+            written, QStringLiteral("Failed to write header: %1").arg(archiveWriterErrorText(m_archive))));
+    if (const la_ssize_t written = archive_write_data(m_archive, data.constData(), static_cast<size_t>(data.size()));
+        written < 0)
+        return std::unexpected(writeFailure(
+            int(written), QStringLiteral("Error writing data to archive: %1").arg(archiveWriterErrorText(m_archive))));
     return {};
 }
 
@@ -145,8 +168,9 @@ std::expected<void, QString> ArchiveWriter::addLink(const QString& fileDest, con
     archive_entry_set_perm(entry.get(), 0777);
     archive_entry_set_symlink_utf8(entry.get(), linkTarget.toUtf8().constData());
     archive_entry_set_size(entry.get(), 0);
-    if (archive_write_header(m_archive, entry.get()) != ARCHIVE_OK)
-        return std::unexpected(QStringLiteral("Failed to write header: %1").arg(archiveWriterErrorText(m_archive)));
+    if (const int written = archive_write_header(m_archive, entry.get()); written != ARCHIVE_OK)
+        return std::unexpected(writeFailure(
+            written, QStringLiteral("Failed to write header: %1").arg(archiveWriterErrorText(m_archive))));
     return {};
 }
 
@@ -160,12 +184,19 @@ std::expected<void, QString> ArchiveWriter::close()
     if (!m_archive)
         return {};
     QStringList errors;
-    if (archive_write_close(m_archive) != ARCHIVE_OK)
+    // The last bytes reach the file here: a failure is the file's.
+    std::optional<QString> outputFailure;
+    if (archive_write_close(m_archive) != ARCHIVE_OK) {
+        const QString failure = writeFailure(ARCHIVE_FATAL, QString());
+        outputFailure = failure;
         errors << QStringLiteral("close: %1").arg(archiveWriterErrorText(m_archive));
+    }
     // The handle is gone after the release, so its text cannot be read then.
     if (archive_write_free(m_archive) != ARCHIVE_OK)
         errors << QStringLiteral("free: %1").arg(QStringLiteral("could not release the writer"));
     m_archive = nullptr;
+    if (outputFailure)
+        return std::unexpected(*outputFailure);
     if (!errors.isEmpty())
         return std::unexpected(
             QStringLiteral("Could not close writer for archive %1: %2").arg(m_filename, errors.join(QStringLiteral("; "))));

@@ -31,8 +31,18 @@ public:
     std::expected<void, QString> addLink(const QString& fileDest, const QString& linkTarget);
     std::expected<void, QString> close();
 
+    // Whether the latest failure was the archive's own file failing to take
+    // its bytes (a full disk, an I/O error), not a file being added: its
+    // words then name the archive.
+    bool outputFailed() const { return m_outputFailed; }
+
 private:
+    // The failure of a write call that returned result: the archive's file
+    // when the writer can go no further, else what was being added.
+    QString writeFailure(int result, const QString& otherwise);
+
     archive* m_archive = nullptr;
+    bool m_outputFailed = false;
     QString m_filename;
     QString m_format = QStringLiteral("zip");
 };
