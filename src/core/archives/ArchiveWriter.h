@@ -6,10 +6,13 @@
 #include <QString>
 
 #include <expected>
+#include <memory>
 
 struct archive;
 
 namespace VRKZip {
+
+struct ArchiveOutput;
 
 // Writes one zip archive. Entries go in the order added; names are stored as
 // given, so callers keep their own set when names must be unique.
@@ -37,11 +40,12 @@ public:
     bool outputFailed() const { return m_outputFailed; }
 
 private:
-    // The failure of a write call that returned result: the archive's file
-    // when the writer can go no further, else what was being added.
-    QString writeFailure(int result, const QString& otherwise);
+    // A call's end: the archive's own file failing comes first (its words
+    // name the archive), then the call's own failure in otherwise's words.
+    std::expected<void, QString> checked(bool ok, const QString& otherwise);
 
     archive* m_archive = nullptr;
+    std::unique_ptr<ArchiveOutput> m_output;
     bool m_outputFailed = false;
     QString m_filename;
     QString m_format = QStringLiteral("zip");
