@@ -46,6 +46,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Notices.h"
 #include "shell/ShellServices.h"
+#include "shell/UnsavedChangesQuit.h"
 #include "shell/WatchService.h"
 #include "ui/ToolTipFilter.h"
 #include "ui/WindowOpeners.h"
@@ -172,6 +173,7 @@ Application::~Application()
     m_newInstanceFlow.reset();
     // Installed services uninstall themselves as they go.
     m_jobFailurePrompt.reset();
+    m_unsavedQuit.reset();
     m_netEnvironment.reset();
     if (m_logFile)
         m_logFile->close();
@@ -212,6 +214,12 @@ bool Application::event(QEvent* event)
     // Every quit (the Quit key, the desktop session ending, the quit step
     // after a game) comes as this event. While a game runs it closes the
     // windows instead, and the launch ends and records its end first.
+    // A change not saved yet is asked about first; the quit comes again once let go.
+    if (event->type() == QEvent::Quit && m_unsavedQuit &&
+        m_unsavedQuit->hold([] { QCoreApplication::quit(); })) {
+        event->ignore();
+        return true;
+    }
     if (event->type() == QEvent::Quit && m_launchRegistry && m_launchRegistry->holdQuitForLaunches()) {
         event->ignore();
         return true;

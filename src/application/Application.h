@@ -54,6 +54,7 @@ class InstanceList;
 class JavaInstallList;
 class NetworkJobFailedPrompt;
 class NewInstanceFlow;
+class UnsavedChangesQuit;
 class ContentLibraryOpener;
 class HttpMetaCache;
 class LocalPeer;
@@ -296,6 +297,8 @@ private:
     std::unique_ptr<ApplicationMetaEnvironment> m_metaEnvironment;
     std::unique_ptr<ApplicationJavaEnvironment> m_javaEnvironment;
     std::unique_ptr<NetworkJobFailedPrompt> m_jobFailurePrompt;
+    // Holds a quit while a change is not saved yet, and asks.
+    std::unique_ptr<UnsavedChangesQuit> m_unsavedQuit;
     std::unique_ptr<ContentLibraryOpener> m_contentOpener;
     std::unique_ptr<FlatpakTrashPortal> m_trashPortal;
     std::unique_ptr<ApplicationAuthEnvironment> m_authEnvironment;

@@ -21,6 +21,7 @@
 #include "application/TranslationsModel.h"
 #include "content/PixmapCache.h"
 #include "core/FileSystem.h"
+#include "core/UnsavedFiles.h"
 #include "core/settings/INISettingsObject.h"
 #include "core/settings/SettingsStores.h"
 #include "game/ContentNotices.h"
@@ -42,6 +43,7 @@
 #include "shell/Notices.h"
 #include "shell/ShellContext.h"
 #include "shell/ShellServices.h"
+#include "shell/UnsavedChangesQuit.h"
 #include "shell/WatchService.h"
 #include "studio/FeatureStudio.h"
 #include "studio/StudioContext.h"
@@ -214,6 +216,7 @@ void Application::installNetworkServices()
     // then fails at once instead of waiting on an invisible dialog.
     if (StartupProbes::hasVisibleScreen()) {
         m_jobFailurePrompt = std::make_unique<NetworkJobFailedPrompt>();
+        m_unsavedQuit = std::make_unique<UnsavedChangesQuit>(UnsavedFiles::get());
         Net::JobFailurePrompt::install(m_jobFailurePrompt.get());
     }
     m_contentOpener = std::make_unique<ApplicationContentOpener>([this] { return uiServices(); });
@@ -375,8 +378,14 @@ void Application::installLaunchServices()
                                      },
                                  .exit =
                                      [this](int code) {
-                                         m_status = code == 0 ? Succeeded : Failed;
-                                         QCoreApplication::exit(code);
+                                         const auto exit = [this, code] {
+                                             m_status = code == 0 ? Succeeded : Failed;
+                                             QCoreApplication::exit(code);
+                                         };
+                                         // The last window closed on an unsaved change: asked, and
+                                         // while waiting the main window is back to tell it.
+                                         if (!m_unsavedQuit || !m_unsavedQuit->hold(exit, [this] { showMainWindow(); }))
+                                             exit();
                                      },
                                  .closeWindows = [] { QApplication::closeAllWindows(); },
                                  .windowsCanBeSeen = &StartupProbes::hasVisibleScreen });

@@ -6,6 +6,7 @@
 #include "application/LaunchRegistry.h"
 #include "buildconfig/BuildConfig.h"
 #include "core/KeptFiles.h"
+#include "core/UnsavedFiles.h"
 #include "game/MinecraftInstance.h"
 #include "instances/BaseInstance.h"
 #include "instances/InstanceCopyTask.h"
@@ -144,6 +145,7 @@ MainWindow* Application::showMainWindow(bool minimized)
         services.featureStudio = Quorvale::FeatureStudioOpener::installed();
         services.shell = shellContext().shell;
         services.keptFiles = KeptFiles::get();
+        services.unsavedFiles = UnsavedFiles::get();
         m_mainWindow = new MainWindow(std::move(services));
         m_mainWindow->restoreGeometry(QByteArray::fromBase64(m_settings->get("MainWindowGeometry").toByteArray()));
         // The window counts among the open ones: closing it ends the program

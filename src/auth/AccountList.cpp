@@ -5,6 +5,7 @@
 #include "core/DataFile.h"
 #include "core/KeptFiles.h"
 #include "core/StaleTempFiles.h"
+#include "core/UnsavedFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -508,10 +509,32 @@ bool AccountList::saveList()
     // Private from its first byte on, and renamed over the target only once complete.
     if (const auto saved = FS::saveFile(info.absoluteFilePath(), bytes, { kOwnerOnly }); !saved) {
         qCCritical(authLogC).noquote() << "Failed to save the account list:" << saved.error();
+        saveEnded(saved.error());
         return false;
     }
     qCDebug(authLogC) << "Saved account list to" << m_listFilePath;
+    saveEnded({});
     return true;
+}
+
+void AccountList::saveEnded(const QString& failure)
+{
+    // The accounts are in memory only until a save lands: the player is told,
+    // and it is tried again until one does.
+    const QString path = QFileInfo(m_listFilePath).absoluteFilePath();
+    if (failure.isEmpty()) {
+        UnsavedFiles::get()->saved(path);
+        if (m_saveRetry)
+            m_saveRetry->stop();
+        return;
+    }
+    UnsavedFiles::get()->failed(path, failure);
+    if (!m_saveRetry) {
+        m_saveRetry = new QTimer(this);
+        m_saveRetry->setSingleShot(true);
+        connect(m_saveRetry, &QTimer::timeout, this, [this] { saveList(); });
+    }
+    m_saveRetry->start(m_saveRetryMs);
 }
 
 void AccountList::setQueueIntervalForTests(int ms)

@@ -47,6 +47,8 @@ public:
     void requestRefresh(QString accountId);
     // Interval between background refreshes; tests shorten it.
     void setQueueIntervalForTests(int ms);
+    // How long a failed save waits before it is tried again.
+    void setSaveRetryIntervalForTests(int ms) { m_saveRetryMs = ms; }
     bool isActive() const { return m_activityCount > 0; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -81,6 +83,8 @@ private:
     void endActivity();
     bool loadV3(const QJsonObject& root);
     bool moveAside(const QString& why);
+    // Empty failure: saved.
+    void saveEnded(const QString& failure);
 
     QList<MinecraftAccountPtr> m_accounts;
     MinecraftAccountPtr m_defaultAccount;
@@ -93,6 +97,8 @@ private:
     QStringList m_refreshQueue;
     QTimer* m_refreshTimer = nullptr;
     QTimer* m_nextTimer = nullptr;
+    QTimer* m_saveRetry = nullptr;
+    int m_saveRetryMs = 5000;
     Task::Ptr m_currentTask;
     int m_activityCount = 0;
 };

@@ -3,6 +3,7 @@
 #include "core/AnsweredPromise.h"
 #include "core/AtomicSave.h"
 #include "core/SavingPaths.h"
+#include "core/UnsavedFiles.h"
 #include "core/WorkerPool.h"
 
 #include <QDebug>
@@ -20,7 +21,7 @@ namespace {
 using Answer = std::shared_ptr<QPromise<bool>>;
 
 struct Job {
-    std::function<bool()> write;
+    FS::LaterWrite write;
     std::optional<QByteArray> content;
     std::vector<Answer> answers;
 };
@@ -57,7 +58,7 @@ void drain(const QString& path)
 {
     LaterSaves& saves = laterSaves();
     for (;;) {
-        std::function<bool()> write;
+        FS::LaterWrite write;
         std::function<void(const QString&)> hook;
         {
             QMutexLocker locker(&saves.lock);
@@ -74,8 +75,10 @@ void drain(const QString& path)
             hook(path);
         // Sweeps of temporary files leave this save's alone.
         SavingPaths::addSavingPath(path);
-        const bool saved = write();
+        const auto result = write();
         SavingPaths::removeSavingPath(path);
+        UnsavedFiles::tell(path, result);
+        const bool saved = result.has_value();
         std::vector<Answer> answers;
         {
             QMutexLocker locker(&saves.lock);
@@ -97,7 +100,7 @@ namespace FS {
 
 namespace {
 
-void ask(const QString& path, std::function<bool()> write, std::optional<QByteArray> content, QObject* context,
+void ask(const QString& path, LaterWrite write, std::optional<QByteArray> content, QObject* context,
          std::function<void(bool)> done)
 {
     Answer promise = answeredPromise(context, std::move(done));
@@ -119,12 +122,12 @@ void ask(const QString& path, std::function<bool()> write, std::optional<QByteAr
 
 }  // namespace
 
-void saveLater(const QString& path, std::function<bool()> write, QObject* context, std::function<void(bool)> done)
+void saveLater(const QString& path, LaterWrite write, QObject* context, std::function<void(bool)> done)
 {
     ask(path, std::move(write), std::nullopt, context, std::move(done));
 }
 
-void saveLater(const QString& path, std::function<bool()> write, QByteArray content, QObject* context,
+void saveLater(const QString& path, LaterWrite write, QByteArray content, QObject* context,
                std::function<void(bool)> done)
 {
     ask(path, std::move(write), std::move(content), context, std::move(done));
@@ -132,11 +135,11 @@ void saveLater(const QString& path, std::function<bool()> write, QByteArray cont
 
 void saveFileLater(const QString& path, QByteArray data, QObject* context, std::function<void(bool)> done)
 {
-    auto write = [path, data] {
-        const auto saved = FS::saveFile(path, data);
+    auto write = [path, data]() -> std::expected<void, QString> {
+        auto saved = FS::saveFile(path, data);
         if (!saved)
             qCritical().noquote() << saved.error();
-        return bool(saved);
+        return saved;
     };
     ask(path, std::move(write), data, context, std::move(done));
 }

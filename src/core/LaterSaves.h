@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <expected>
 #include <functional>
 #include <optional>
 
@@ -20,12 +21,14 @@ namespace FS {
 // waited for when the application object goes, so a save asked before the
 // quit still lands.
 //
-// write does the save itself (through FS::saveFile or a writer built on it)
-// and must own what it uses: capture by value.
-void saveLater(const QString& path, std::function<bool()> write, QObject* context = nullptr,
-               std::function<void(bool)> done = {});
+// write does the save itself (through FS::saveFile or a writer built on it),
+// gives the failure's words, and must own what it uses: capture by value.
+// Each result is told to UnsavedFiles, so a failed save is listed for the
+// player until one of the path succeeds.
+using LaterWrite = std::function<std::expected<void, QString>()>;
+void saveLater(const QString& path, LaterWrite write, QObject* context = nullptr, std::function<void(bool)> done = {});
 // The same, for a write of known bytes: pendingContent(path) gives them until it has ended.
-void saveLater(const QString& path, std::function<bool()> write, QByteArray content, QObject* context,
+void saveLater(const QString& path, LaterWrite write, QByteArray content, QObject* context,
                std::function<void(bool)> done);
 
 // The bytes saved through FS::saveFile later; a failure is logged.

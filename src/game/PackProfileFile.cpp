@@ -5,6 +5,7 @@
 #include "core/Json.h"
 #include "core/LaterSaves.h"
 #include "core/StaleTempFiles.h"
+#include "core/UnsavedFiles.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile_p.h"
 #include "meta/MetaLogging.h"
@@ -191,8 +192,11 @@ bool PackProfile::writeComponents(bool onWorker)
     // One still on the worker would land after one written here.
     if (onWorker || pending) {
         FS::saveFileLater(path, data, this, [this, root, changes = d->changes](bool saved) {
-            if (!saved)
+            // Still only in memory: tried again, and the player told meanwhile.
+            if (!saved) {
+                d->saveTimer.start();
                 return;
+            }
             d->savedRoot = root;
             if (changes == d->changes) {
                 d->dirty = false;
@@ -201,8 +205,11 @@ bool PackProfile::writeComponents(bool onWorker)
         });
         return false;  // not on the disk yet
     }
-    if (const auto saved = FS::saveFile(path, data); !saved) {
+    const auto saved = FS::saveFile(path, data);
+    UnsavedFiles::tell(path, saved);
+    if (!saved) {
         logSaveFailure(path, saved.error());
+        d->saveTimer.start();
         return false;
     }
     d->savedRoot = root;

@@ -19,6 +19,7 @@
 class InstanceName;
 class InstanceTask;
 class QFileSystemWatcher;
+class QTimer;
 class Task;
 
 // A shortcut file that went to the trash with its instance.
@@ -63,6 +64,8 @@ public:
     void setInstanceFactory(InstanceFactory factory);
     // Where the group file is kept; the data folder (the current folder) by default.
     void setGroupFilePathForTests(const QString& path);
+    // How long a failed group save waits before it is tried again.
+    void setGroupSaveRetryIntervalForTests(int ms) { m_groupRetryMs = ms; }
 
     // Model
     QModelIndex index(int row, int column = 0, const QModelIndex& parent = QModelIndex()) const override;
@@ -177,6 +180,7 @@ private:
     void emitGroupChanged(BaseInstance* instance);
     void dropGroupEntry(const QString& id);
     void writeGroupList(bool onWorker, QObject* context, std::function<void(bool)> done);
+    void groupSaveEnded(bool saved);
     void removeShortcuts(const QString& id, const QList<ShortcutEntry>& shortcuts);
     // Files recorded as shortcuts that may be removed with the instance.
     static bool isRemovableShortcut(const ShortcutEntry& entry);
@@ -188,6 +192,8 @@ private:
     QFileSystemWatcher* m_watcher = nullptr;
     InstanceFactory m_factory;
     QString m_groupFilePath;
+    QTimer* m_groupRetry = nullptr;
+    int m_groupRetryMs = 5000;
 
     QMap<QString, QString> m_groupIndex;
     QMap<QString, int> m_groupCounts;

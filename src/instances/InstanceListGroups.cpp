@@ -7,6 +7,7 @@
 #include "core/KeptFiles.h"
 #include "core/LaterSaves.h"
 #include "core/StaleTempFiles.h"
+#include "core/UnsavedFiles.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -15,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 
 namespace {
 
@@ -193,22 +195,41 @@ void InstanceList::writeGroupList(bool onWorker, QObject* context, std::function
         top.insert("ungrouped", QJsonObject{ { "hidden", true } });
 
     const QByteArray data = QJsonDocument(top).toJson(QJsonDocument::Indented);
-    const auto write = [path = m_groupFilePath, data] {
-        const auto written = FS::write(path, data);
+    const auto write = [path = m_groupFilePath, data]() -> std::expected<void, QString> {
+        auto written = FS::write(path, data);
         if (!written)
             qCritical().noquote() << "Failed to write instance group file :" << written.error();
         else
             qDebug() << "Group list saved.";
-        return bool(written);
+        return written;
     };
     // One still on the worker would land after one written here.
     if (onWorker || FS::savePending(m_groupFilePath)) {
         FS::saveLater(m_groupFilePath, write, data, context, std::move(done));
+        FS::whenSaved(m_groupFilePath, this, [this](bool saved) { groupSaveEnded(saved); });
         return;
     }
-    const bool saved = write();
+    const auto saved = write();
+    UnsavedFiles::tell(m_groupFilePath, saved);
+    groupSaveEnded(saved.has_value());
     if (done)
-        FS::whenSaved(m_groupFilePath, context, [done = std::move(done), saved](bool) { done(saved); });
+        FS::whenSaved(m_groupFilePath, context, [done = std::move(done), saved = saved.has_value()](bool) { done(saved); });
+}
+
+void InstanceList::groupSaveEnded(bool saved)
+{
+    // The groups are in memory only until a save lands: tried again until one does.
+    if (saved) {
+        if (m_groupRetry)
+            m_groupRetry->stop();
+        return;
+    }
+    if (!m_groupRetry) {
+        m_groupRetry = new QTimer(this);
+        m_groupRetry->setSingleShot(true);
+        connect(m_groupRetry, &QTimer::timeout, this, &InstanceList::saveGroupList);
+    }
+    m_groupRetry->start(m_groupRetryMs);
 }
 
 void InstanceList::loadGroupList()

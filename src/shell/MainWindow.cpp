@@ -5,6 +5,7 @@
 #include "instances/InstanceServices.h"
 #include "appearance/Appearance.h"
 #include "shell/KeptFilesNotice.h"
+#include "shell/UnsavedFilesNotice.h"
 #include "shell/MainWindowAccounts.h"
 #include "shell/MainWindowCommands.h"
 #include "shell/MainWindowHome.h"
@@ -76,6 +77,7 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
     setUpWindowKeys();
 
     new KeptFilesNotice(m_services.keptFiles, this);
+    new UnsavedFilesNotice(m_services.unsavedFiles, this);
     m_konami = new KonamiCode(this);
     connect(m_konami, &KonamiCode::triggered, this, &MainWindow::konamiTriggered);
     m_home->buildNewsBar();

@@ -39,6 +39,7 @@ class QToolButton;
 class SettingsObject;
 class Task;
 class ThemeManager;
+class UnsavedFiles;
 
 namespace Quorvale {
 class ShellServices;
@@ -102,6 +103,8 @@ public:
         Quorvale::ShellServices* shell = nullptr;
         // Files the loaders kept aside, told in a notice over the window; null: none told.
         KeptFiles* keptFiles = nullptr;
+        // Files whose changes are not saved yet, told in a notice over the window; null: none told.
+        UnsavedFiles* unsavedFiles = nullptr;
 
     };
 

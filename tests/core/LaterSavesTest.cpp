@@ -1,10 +1,15 @@
 #include "core/LaterSaves.h"
 
+#include "core/AtomicSave.h"
+#include "core/UnsavedFiles.h"
+
 #include "support/FullDisk.h"
 #include "support/HeldWorkers.h"
 #include "support/LaterSaveHook.h"
 #include "support/TestFiles.h"
 
+#include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -127,6 +132,59 @@ private slots:
         QTRY_VERIFY(after.has_value());
         QCOMPARE(TestFiles::read(path), QByteArray("x"));
         QVERIFY(!called);
+    }
+
+    // A failed save is listed for the player once, with its own cause, however
+    // often it is tried again, and leaves the list when a try lands.
+    void failureIsListedUntilSaved_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("full disk") << "full disk";
+        QTest::newRow("folder is a file") << "folder is a file";
+    }
+    void failureIsListedUntilSaved()
+    {
+        QFETCH(QString, cause);
+        UnsavedFiles unsaved;
+        UnsavedFiles::Scoped installed(&unsaved);
+        QSignalSpy added(&unsaved, &UnsavedFiles::added);
+        QSignalSpy removed(&unsaved, &UnsavedFiles::removed);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("instgroups.json");
+        const QString blocker = dir.filePath("blocker");
+        const QString target = cause == "full disk" ? path : blocker + "/instgroups.json";
+        if (cause == "folder is a file")
+            QVERIFY(TestFiles::write(blocker, "a file where the folder should be"));
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            std::optional<FullDisk> full;
+            if (cause == "full disk") {
+                full.emplace();
+                QVERIFY(full->active());
+            }
+            std::optional<bool> answer;
+            FS::saveFileLater(target, QByteArray(4096, 'n'), this, [&answer](bool saved) { answer = saved; });
+            QTRY_VERIFY(answer.has_value());
+            QVERIFY(!*answer);
+        }
+        QCOMPARE(added.size(), 1);
+        const QList<UnsavedFile> listed = unsaved.all();
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(listed[0].path, target);
+        QVERIFY2(listed[0].reason.contains(target), qPrintable(listed[0].reason));
+        QCOMPARE(FS::saysDiskFull(listed[0].reason), cause == "full disk");
+
+        if (cause == "folder is a file") {
+            QVERIFY(QFile::remove(blocker));
+            QVERIFY(QDir().mkdir(blocker));
+        }
+        std::optional<bool> answer;
+        FS::saveFileLater(target, "saved at last", this, [&answer](bool saved) { answer = saved; });
+        QTRY_VERIFY(answer.has_value());
+        QVERIFY(*answer);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed[0][0].toString(), target);
+        QVERIFY(unsaved.isEmpty());
+        QCOMPARE(added.size(), 1);
     }
 };
 

@@ -219,10 +219,12 @@ private slots:
     {
         writeList({ component("org.lwjgl3", "3.3.3") });
         const QByteArray listed = TestFiles::read(f->folder + "/vrk-pack.json");
-        QVERIFY(TestFiles::write(f->folder + "/vrk-pack.json.QwErTy", "{\"formatVersion\""));
+        QVERIFY(TestFiles::write(f->folder + "/vrk-pack.json.quorvale-save-Ab12Cd34", "{\"formatVersion\""));
+        QVERIFY(TestFiles::write(f->folder + "/vrk-pack.json.QwErTy", "a copy"));
         QVERIFY(TestFiles::write(f->folder + "/vrk-pack.json.backup", "kept"));
         QVERIFY(list()->load());
-        QVERIFY(!QFileInfo::exists(f->folder + "/vrk-pack.json.QwErTy"));
+        QVERIFY(!QFileInfo::exists(f->folder + "/vrk-pack.json.quorvale-save-Ab12Cd34"));
+        QCOMPARE(TestFiles::read(f->folder + "/vrk-pack.json.QwErTy"), QByteArray("a copy"));
         QCOMPARE(TestFiles::read(f->folder + "/vrk-pack.json.backup"), QByteArray("kept"));
         QCOMPARE(TestFiles::read(f->folder + "/vrk-pack.json"), listed);
         QCOMPARE(list()->rowCount(), 1);

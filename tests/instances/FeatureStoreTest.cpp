@@ -161,10 +161,14 @@ private slots:
     {
         QTemporaryDir root;
         QVERIFY(FeatureStore::write(root.path(), QJsonObject{ { "favorite", true } }));
-        const QString leftover = FeatureStore::filePath(root.path()) + ".QwErTy";
+        const QString leftover = FeatureStore::filePath(root.path()) + ".quorvale-save-Ab12Cd34";
+        const QString copy = FeatureStore::filePath(root.path()) + ".QwErTy";
+        QVERIFY(TestFiles::write(copy, "a copy", 0600));
         QVERIFY(TestFiles::write(leftover, "{\"favor", 0600));
         QCOMPARE(FeatureStore::load(root.path()).value_or(QJsonObject()), (QJsonObject{ { "favorite", true } }));
         QVERIFY(!QFileInfo::exists(leftover));
+        // A name without the program's mark may be the player's own copy.
+        QVERIFY(QFileInfo::exists(copy));
     }
 
     void unreadableFileIsLeftUntouched()

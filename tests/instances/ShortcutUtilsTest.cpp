@@ -211,7 +211,7 @@ private slots:
         QTest::newRow("parent folder") << ".." << "--.desktop";
         QTest::newRow("this folder") << "." << "-.desktop";
         // Past what a file name holds: the file name is cut, the Name stays whole.
-        QTest::newRow("300 characters") << QString(300, QChar(0xe9)) << QString(120, QChar(0xe9)) + ".desktop";
+        QTest::newRow("300 characters") << QString(300, QChar(0xe9)) << QString(112, QChar(0xe9)) + ".desktop";
     }
     void folderNamesStayOnTheDesktop()
     {

@@ -5,6 +5,7 @@
 #include "core/FileParseCache.h"
 #include "core/FileSystem.h"
 #include "core/StaleTempFiles.h"
+#include "core/UnsavedFiles.h"
 #include "core/settings/SettingsObject.h"
 #include "tasks/ConcurrentTask.h"
 #include "instances/InstanceServices.h"
@@ -284,6 +285,7 @@ void ServersModel::saveInternal()
     qDebug() << "Server list about to be saved to" << path;
     bool ok = false;
     QByteArray bytes;
+    QString failure = path + QStringLiteral(" could not be saved");
     try {
         nbt::tag_compound root = m_root ? *m_root : nbt::tag_compound();
         nbt::tag_list list;
@@ -298,16 +300,23 @@ void ServersModel::saveInternal()
             nbt::io::writeTag("", root, os, nbt::endian::big);
             const std::string written = os.str();
             bytes = QByteArray(written.data(), static_cast<qsizetype>(written.size()));
-            ok = os.good() && FS::write(path, bytes).has_value();
+            if (os.good()) {
+                const auto saved = FS::write(path, bytes);
+                ok = saved.has_value();
+                if (!saved)
+                    failure = saved.error();
+            }
         }
     } catch (const std::exception& e) {
         qWarning() << "Failed to write the server list:" << e.what();
     }
     if (!ok) {
         qDebug() << "Failed to save server list:" << path << "Will try again.";
+        UnsavedFiles::get()->failed(path, failure);
         scheduleSave();
         return;
     }
+    UnsavedFiles::get()->saved(path);
     m_lastKnownFile = bytes;
     // Readers that keep parsed server lists read this one afresh.
     FileParseCacheBase::forgetFile(path);

@@ -6,10 +6,13 @@
 #include <QString>
 
 #include <expected>
+#include <memory>
 
 struct archive;
 
 namespace VRKZip {
+
+struct ArchiveOutput;
 
 // Writes one zip archive. Entries go in the order added; names are stored as
 // given, so callers keep their own set when names must be unique.
@@ -31,8 +34,19 @@ public:
     std::expected<void, QString> addLink(const QString& fileDest, const QString& linkTarget);
     std::expected<void, QString> close();
 
+    // Whether the latest failure was the archive's own file failing to take
+    // its bytes (a full disk, an I/O error), not a file being added: its
+    // words then name the archive.
+    bool outputFailed() const { return m_outputFailed; }
+
 private:
+    // A call's end: the archive's own file failing comes first (its words
+    // name the archive), then the call's own failure in otherwise's words.
+    std::expected<void, QString> checked(bool ok, const QString& otherwise);
+
     archive* m_archive = nullptr;
+    std::unique_ptr<ArchiveOutput> m_output;
+    bool m_outputFailed = false;
     QString m_filename;
     QString m_format = QStringLiteral("zip");
 };

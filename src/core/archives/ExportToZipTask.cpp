@@ -117,7 +117,8 @@ ExportToZipTask::Result ExportToZipTask::exportZip(QPromise<Result>& promise)
         if (promise.isCanceled())
             return stop({});
         if (auto added = m_output.addFile(it.key(), it.value()); !added)
-            return stop(std::unexpected(tr("Could not add %1: %2").arg(it.key(), added.error())));
+            return stop(std::unexpected(m_output.outputFailed() ? added.error()
+                                                                 : tr("Could not add %1: %2").arg(it.key(), added.error())));
     }
 
     const qint64 total = m_files.size();
@@ -130,12 +131,16 @@ ExportToZipTask::Result ExportToZipTask::exportZip(QPromise<Result>& promise)
         reportProgress(++done, total);
         if (m_excludeFiles.contains(relative))
             continue;
+        // The zip that could not take the bytes is named, not the file they came from.
         if (auto added = addListedFile(file, relative); !added)
-            return stop(std::unexpected(tr("Could not read and compress %1: %2").arg(relative, added.error())));
+            return stop(std::unexpected(m_output.outputFailed()
+                                            ? added.error()
+                                            : tr("Could not read and compress %1: %2").arg(relative, added.error())));
     }
 
     if (auto closed = m_output.close(); !closed)
-        return std::unexpected(tr("Failed to close output file: %1").arg(closed.error()));
+        return std::unexpected(m_output.outputFailed() ? closed.error()
+                                                       : tr("Failed to close output file: %1").arg(closed.error()));
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include "core/LaterSaves.h"
 #include "core/StaleLocks.h"
 #include "core/StaleTempFiles.h"
+#include "core/UnsavedFiles.h"
 
 #include <QDebug>
 #include <QDir>
@@ -139,11 +140,22 @@ bool INISettingsObject::save()
     // A save still on the worker would land after one made here.
     if (m_savesOnWorker || FS::savePending(m_filePath)) {
         FS::saveLater(
-            m_filePath, [ini = m_ini, path = m_filePath]() mutable { return ini.saveFile(path); }, this,
-            [this](bool saved) { saveEnded(saved, QStringLiteral("the file could not be written")); });
+            m_filePath,
+            [ini = m_ini, path = m_filePath]() mutable {
+                auto saved = ini.save(path);
+                if (!saved)
+                    qCritical().noquote() << saved.error();
+                return saved;
+            },
+            this, [this](bool saved) { saveEnded(saved, QStringLiteral("the file could not be written")); });
         return false;  // not on the disk yet
     }
-    return saveEnded(m_ini.saveFile(m_filePath), QStringLiteral("the file could not be written"));
+    const auto saved = m_ini.save(m_filePath);
+    // The player is told until a retry lands.
+    UnsavedFiles::tell(m_filePath, saved);
+    if (!saved)
+        qCritical().noquote() << saved.error();
+    return saveEnded(saved.has_value(), QStringLiteral("the file could not be written"));
 }
 
 bool INISettingsObject::saveEnded(bool saved, const QString& failure)

@@ -258,38 +258,42 @@ QVariant IniFileMap::get(const QString& key, const QVariant& def) const
 
 bool IniFileMap::saveFile(const QString& path)
 {
+    const auto saved = save(path);
+    if (!saved)
+        qCritical().noquote() << saved.error();
+    return saved.has_value();
+}
+
+std::expected<void, QString> IniFileMap::save(const QString& path)
+{
     if (!contains(versionKey))
         insert(versionKey, currentVersion);
 
     // QSettings words the file; the one save path writes it, under the
     // program's own temporary name, keeping the old file on any failure.
+    // The usual words lead, then the cause found; the read-only hint would
+    // mislead on a full disk.
+    const QString accessError = QStringLiteral("An access error occurred while saving INI file \"") + path + QLatin1Char('"');
     int errnum = 0;
     const auto text = iniText(*this, errnum);
     if (!text) {
         if (text.error() == QSettings::FormatError)
-            qCritical() << "A format error occurred while saving INI file" << path << "(this shouldn't be possible!)";
-        else if (FS::isDiskFull(errnum))
-            qCritical().nospace() << "An access error occurred while saving INI file " << path << ": "
-                                  << qUtf8Printable(FS::diskFullText(
-                                         QDir::tempPath() + QStringLiteral(" could not hold the file being put together"), errnum));
-        else
-            qCritical().nospace() << "An access error occurred while saving INI file " << path
-                                  << ": the system's temporary folder, where it is put together, is not writable";
-        return false;
+            return std::unexpected(QStringLiteral("A format error occurred while saving INI file \"") + path +
+                                   QStringLiteral("\" (this shouldn't be possible!)"));
+        if (FS::isDiskFull(errnum))
+            return std::unexpected(accessError + QStringLiteral(": ") +
+                                   FS::diskFullText(QDir::tempPath() + QStringLiteral(" could not hold the file being put together"),
+                                                    errnum));
+        return std::unexpected(accessError +
+                               QStringLiteral(": the system's temporary folder, where it is put together, is not writable"));
     }
-    // The usual words, then the cause found; the read-only hint would mislead
-    // on a full disk.
     const auto saved = FS::saveFile(path, *text);
     if (!saved) {
         if (FS::saysDiskFull(saved.error()))
-            qCritical().nospace() << "An access error occurred while saving INI file " << path << ": "
-                                  << qUtf8Printable(saved.error());
-        else
-            qCritical().nospace() << "An access error occurred while saving INI file " << path
-                                  << " (is the file read-only?): " << qUtf8Printable(saveFailureCause(path));
-        return false;
+            return std::unexpected(accessError + QStringLiteral(": ") + saved.error());
+        return std::unexpected(accessError + QStringLiteral(" (is the file read-only?): ") + saveFailureCause(path));
     }
-    return true;
+    return {};
 }
 
 bool IniFileMap::loadFile(const QString& path)

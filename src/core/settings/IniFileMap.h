@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <expected>
+
 // In-memory key/value store behind a settings file, and the reader and writer
 // of those files. Files are written in Qt's INI form with "ConfigVersion" 1.3;
 // the older 1.1 and 1.2 forms and the plain key=value form from before are read
@@ -21,7 +23,11 @@ public:
     bool loadFile(const QString& path);
     // For key=value texts held in memory (version property files and the like).
     bool loadBytes(const QByteArray& data);
+    // Logs a failure.
     bool saveFile(const QString& path);
+    // The same without the log: a failure comes back in words that name the
+    // file and the cause (a full disk as such).
+    std::expected<void, QString> save(const QString& path);
 
     // The stored value when the key is present (even an invalid one), else def.
     QVariant get(const QString& key, const QVariant& def = {}) const;

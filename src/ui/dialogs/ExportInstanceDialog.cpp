@@ -159,11 +159,12 @@ void ExportInstanceDialog::rowsInserted(QModelIndex parent, int first, int last)
 
 void ExportInstanceDialog::done(int result)
 {
-    proxyModel->saveBlockedPathsToFile(packIgnorePath());
+    // An export keeps the choice once it is made: a failed one leaves the instance as it was.
     if (result == Accepted) {
         runExport();
         return;
     }
+    proxyModel->saveBlockedPathsToFile(packIgnorePath());
     QDialog::done(result);
 }
 
@@ -178,9 +179,10 @@ void ExportInstanceDialog::runExport()
     }
     m_services.files->saveFileName(this, tr("Export %1").arg(name), defaultFile, tr("Zip (*.zip)"), this,
                                    [this](const QString& output) {
-                                       if (output.isEmpty())
+                                       if (output.isEmpty()) {
+                                           proxyModel->saveBlockedPathsToFile(packIgnorePath());
                                            QDialog::done(Rejected);
-                                       else
+                                       } else
                                            exportTo(output);
                                    });
 }
@@ -204,6 +206,8 @@ void ExportInstanceDialog::exportTo(const QString& output)
     progress->setSkipButton(true, tr("Abort"));
     progress->setOutcomeBoxes(tr("Error"));
     connect(progress, &ProgressDialog::ended, this, [this](bool succeeded) {
+        if (succeeded)
+            proxyModel->saveBlockedPathsToFile(packIgnorePath());
         QDialog::done(succeeded ? Accepted : Rejected);
     });
     // The progress window deletes the task with itself.

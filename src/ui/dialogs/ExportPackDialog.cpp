@@ -262,7 +262,9 @@ void ExportPackDialog::updateOkButton()
 
 void ExportPackDialog::done(int result)
 {
-    proxy->saveBlockedPathsToFile(packIgnorePath());
+    // An export keeps the choice once it is made: a failed one leaves the instance as it was.
+    if (result != Accepted)
+        proxy->saveBlockedPathsToFile(packIgnorePath());
     SettingsObjectPtr settings = m_instance->settings();
     settings->set(QStringLiteral("ExportName"), ui->name->text());
     settings->set(QStringLiteral("ExportVersion"), ui->version->text());
@@ -292,7 +294,9 @@ void ExportPackDialog::done(int result)
         return;
     m_services.files->saveFileName(this, tr("Export %1").arg(name), defaultFile, filter, this,
                                    [this, name](const QString& path) {
-                                       if (!path.isEmpty())
+                                       if (path.isEmpty())
+                                           proxy->saveBlockedPathsToFile(packIgnorePath());
+                                       else
                                            confirmTarget(name, path);
                                    });
 }
@@ -356,8 +360,10 @@ void ExportPackDialog::runExport(const QString& name, const QString& output)
     // Reasons name instance files: the box shows them as they are, never as markup.
     progress->setOutcomeBoxes(tr("Error"));
     connect(progress, &ProgressDialog::ended, this, [this](bool succeeded) {
-        if (succeeded)
-            QDialog::done(Accepted);
+        if (!succeeded)
+            return;
+        proxy->saveBlockedPathsToFile(packIgnorePath());
+        QDialog::done(Accepted);
     });
     progress->runOwnedTask(std::move(task));
 }

@@ -1,5 +1,7 @@
 #include "ui/models/FileIgnoreProxy.h"
 
+#include "core/AtomicSave.h"
+#include "core/DataFile.h"
 #include "core/FileSystem.h"
 #include "core/StringUtils.h"
 
@@ -195,18 +197,22 @@ void FileIgnoreProxy::setBlockedPaths(const QStringList& paths)
 
 void FileIgnoreProxy::loadBlockedPathsFromFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Never a pipe or a device that would hold the window up.
+    const auto read = FS::readDataFile(fileName);
+    if (!read)
         return;
     // Line feeds only: a carriage return stays part of its path.
-    setBlockedPaths(QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts));
+    setBlockedPaths(QString::fromUtf8(*read).split(u'\n', Qt::SkipEmptyParts));
 }
 
 void FileIgnoreProxy::saveBlockedPathsToFile(const QString& fileName)
 {
-    const auto written = FS::write(fileName, m_blocked.toStringList().join(u'\n').toUtf8());
-    if (!written)
-        qWarning() << written.error();
+    const QByteArray content = m_blocked.toStringList().join(u'\n').toUtf8();
+    // The same choice again leaves the file alone.
+    if (const auto current = FS::readDataFile(fileName); current && *current == content)
+        return;
+    if (const auto written = FS::saveFile(fileName, content); !written)
+        qWarning().noquote() << written.error();
 }
 
 bool FileIgnoreProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const

@@ -265,10 +265,13 @@ private slots:
     void loadRemovesTemporaryFilesOfAKilledSave()
     {
         const QByteArray contents = serversFile({ entry("A", "a") });
-        TestFiles::write(file() + ".QwErTy", contents.left(10));
+        TestFiles::write(file() + ".quorvale-save-Ab12Cd34", contents.left(10));
+        // A name without the program's mark may be the player's own copy.
+        TestFiles::write(file() + ".QwErTy", "a copy");
         auto model = open(contents);
         QVERIFY(model->isLoaded());
-        QVERIFY(!QFileInfo::exists(file() + ".QwErTy"));
+        QVERIFY(!QFileInfo::exists(file() + ".quorvale-save-Ab12Cd34"));
+        QCOMPARE(TestFiles::read(file() + ".QwErTy"), QByteArray("a copy"));
         QCOMPARE(TestFiles::read(file()), contents);
     }
 

@@ -1,6 +1,8 @@
 #include "ArchiveFixtures.h"
 #include "core/archives/ArchiveReader.h"
 #include "core/archives/ExportToZipTask.h"
+#include "core/AtomicSave.h"
+#include "support/FullDisk.h"
 
 #include <QDir>
 #include <QMutex>
@@ -10,6 +12,8 @@
 #include <QThread>
 
 #include <archive_entry.h>
+
+#include <optional>
 
 using namespace VRKZip;
 
@@ -135,6 +139,43 @@ private slots:
         runToEnd(task);
         QCOMPARE(task.isFinished() && !task.wasSuccessful(), true);
         QVERIFY2(task.failReason().startsWith(error), qPrintable(task.failReason()));
+        QVERIFY(!QFileInfo::exists(zip));
+    }
+
+    // A zip that cannot be written is named in the disk-full words, whichever
+    // entry or the close met the full disk; the files read are not blamed.
+    void fullDiskNamesTheZip_data()
+    {
+        QTest::addColumn<QString>("meets");
+        QTest::newRow("a listed file") << "a listed file";
+        QTest::newRow("a generated file") << "a generated file";
+        QTest::newRow("the close") << "the close";
+    }
+    void fullDiskNamesTheZip()
+    {
+        QFETCH(QString, meets);
+        QTemporaryDir tmp;
+        QDir(tmp.path()).mkpath("src/saves/World1");
+        // Bytes that do not compress, more than the writer holds back.
+        QByteArray noise(256 * 1024, 0);
+        quint32 seed = 7;
+        for (char& byte : noise)
+            byte = char((seed = seed * 1103515245u + 12345u) >> 24);
+        const QString level = tmp.filePath("src/saves/World1/level.dat");
+        Fixture::writeFile(level, meets == "the close" ? QByteArray("small") : noise);
+        const QString zip = tmp.filePath("out.zip");
+        ExportToZipTask task(zip, QDir(tmp.filePath("src")), {QFileInfo(level)}, "overrides/", true);
+        if (meets == "a generated file")
+            task.addGeneratedFile("modrinth.index.json", noise);
+        {
+            FullDisk full;
+            QVERIFY(full.active());
+            runToEnd(task);
+        }
+        QVERIFY(task.isFinished() && !task.wasSuccessful());
+        const QString reason = task.failReason();
+        QVERIFY2(FS::saysDiskFull(reason) && reason.contains(zip), qPrintable(reason));
+        QVERIFY2(!reason.contains("level.dat") && !reason.contains("Could not read"), qPrintable(reason));
         QVERIFY(!QFileInfo::exists(zip));
     }
 

@@ -1,6 +1,10 @@
 #include "core/settings/INISettingsObject.h"
 
+#include "core/AtomicSave.h"
+#include "core/UnsavedFiles.h"
+
 #include "SettingSpy.h"
+#include "support/FullDisk.h"
 #include "support/HeldWorkers.h"
 #include "support/LaterSaveHook.h"
 
@@ -9,6 +13,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -500,6 +505,39 @@ private slots:
         QVERIFY(globalSpy.changes.isEmpty());
         QCOMPARE(wrapper->get(), QVariant(""));
         QCOMPARE(instance.get("WrapperCommand"), QVariant("nice"));
+    }
+
+    // A change that cannot be saved (the disk is full) is listed for the
+    // player once, naming the file in the disk-full words, while it is tried
+    // again; the retry that lands takes it off the list.
+    void unsavedChangeIsListedOnce()
+    {
+        UnsavedFiles unsaved;
+        UnsavedFiles::Scoped installed(&unsaved);
+        QSignalSpy added(&unsaved, &UnsavedFiles::added);
+        QSignalSpy removed(&unsaved, &UnsavedFiles::removed);
+        const QString path = freshPath();
+        INISettingsObject settings(path);
+        settings.setSaveRetryIntervalForTests(20);
+        auto name = settings.registerSetting("name", "");
+        {
+            FullDisk full;
+            QVERIFY(full.active());
+            name->set("Renamed");
+            name->set("Renamed again");
+            QVERIFY(settings.isSaveRetryPending());
+        }
+        QCOMPARE(added.size(), 1);
+        const QList<UnsavedFile> listed = unsaved.all();
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(listed[0].path, QFileInfo(path).absoluteFilePath());
+        QVERIFY2(FS::saysDiskFull(listed[0].reason) && listed[0].reason.contains(path), qPrintable(listed[0].reason));
+
+        // The retry lands once the event loop runs it.
+        QTRY_COMPARE(removed.size(), 1);
+        QCOMPARE(valueIn(path, "name"), QVariant("Renamed again"));
+        QVERIFY(unsaved.isEmpty());
+        QCOMPARE(added.size(), 1);
     }
 };
 

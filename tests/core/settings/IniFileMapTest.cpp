@@ -458,7 +458,7 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
         QTest::newRow("folder is a file") << "folder is a file" << "^An access error occurred while saving INI file \".*/settings.cfg\" \\(is the file read-only\\?\\): its folder is missing or not a folder$";
-        QTest::newRow("full disk") << "full disk" << "^An access error occurred while saving INI file \".*/settings.cfg\": The disk is full: .*/settings.cfg could not be saved \\(.+\\)$";
+        QTest::newRow("full disk") << "full disk" << "^An access error occurred while saving INI file \".*/settings.cfg\": The disk is full: .*( could not hold the file being put together|/settings.cfg could not be saved) \\(.+\\)$";
     }
 
     void failedSaveIsReported()

@@ -6,7 +6,9 @@
 #include "core/settings/INISettingsObject.h"
 #include "game/MinecraftInstance.h"
 #include "instances/IconList.h"
+#include "core/AtomicSave.h"
 #include "support/FakeFileChooser.h"
+#include "support/FullDisk.h"
 #include "support/HeldWorkers.h"
 #include "support/DialogAnswers.h"
 #include "support/NestedLoop.h"
@@ -306,6 +308,58 @@ private slots:
         QCOMPARE(boxParent, withParent ? &window : nullptr);
         QCOMPARE(title, QStringLiteral("Error"));
         QCOMPARE(format, Qt::PlainText);
+    }
+
+    // An export that meets a full disk says so, naming the archive it could
+    // not write (not a file it read), and leaves the instance folder as it
+    // was: no ".packignore" appears.
+    void fullDiskExportLeavesInstanceAlone_data()
+    {
+        QTest::addColumn<QString>("exporter");
+        QTest::newRow("instance zip") << "instance zip";
+        QTest::newRow("Modrinth pack") << "Modrinth pack";
+        QTest::newRow("CurseForge pack") << "CurseForge pack";
+    }
+    void fullDiskExportLeavesInstanceAlone()
+    {
+        QFETCH(QString, exporter);
+        // Bytes that do not compress, more than the archive writer holds back.
+        QByteArray noise(256 * 1024, 0);
+        quint32 seed = 11;
+        for (char& byte : noise)
+            byte = char((seed = seed * 1103515245u + 12345u) >> 24);
+        QVERIFY(TestFiles::write(game() + "/saves/World1/level.dat", noise));
+        QVERIFY(QDir().mkpath(m_dir.filePath("out")));
+        m_chooser.savePath = m_dir.filePath(exporter == "Modrinth pack" ? "out/pack.mrpack" : "out/pack.zip");
+        std::unique_ptr<QDialog> dialog;
+        if (exporter == "instance zip") {
+            dialog = std::make_unique<ExportInstanceDialog>(instanceExport(), m_instance.get());
+        } else {
+            const auto provider = exporter == "Modrinth pack" ? ModPlatform::ResourceProvider::Modrinth
+                                                              : ModPlatform::ResourceProvider::CurseForge;
+            dialog = std::make_unique<ExportPackDialog>(ExportPackDialog::Services{ &m_chooser }, m_instance.get(),
+                                                        nullptr, provider);
+            dialog->findChild<QLineEdit*>("version")->setText("1.0.0");
+        }
+        // Nothing unticked: an empty ".packignore" has room even on a full disk.
+        DialogAnswers answers;
+        QString told;
+        answers.next<QMessageBox>([&told](QMessageBox* box) {
+            told = box->text();
+            box->close();
+        });
+        dialog->show();
+        {
+            FullDisk full;
+            QVERIFY(full.active());
+            dialog->accept();
+            QTRY_VERIFY_WITH_TIMEOUT(answers.pending() == 0, 60000);
+        }
+        QVERIFY2(FS::saysDiskFull(told) && told.contains(m_chooser.savePath), qPrintable(told));
+        QVERIFY2(!told.contains("Could not read") && !told.contains("level.dat"), qPrintable(told));
+        QVERIFY(!QFileInfo::exists(m_chooser.savePath));
+        QVERIFY(!QFileInfo::exists(root() + "/.packignore"));
+        dialog.reset();
     }
 
     void modrinthOkRule()

@@ -5,6 +5,9 @@
 #include "auth/MinecraftAccount.h"
 #include "core/KeptFiles.h"
 #include "shell/KeptFilesNotice.h"
+#include "core/UnsavedFiles.h"
+#include "shell/UnsavedChangesQuit.h"
+#include "shell/UnsavedFilesNotice.h"
 #include "game/GameInstanceFactory.h"
 #include "instances/IconList.h"
 #include "instances/InstanceList.h"
@@ -154,6 +157,17 @@ QWidget* keptFilesNotice()
                          "saved without those lines. The file as it was is kept beside it.") },
     };
     return KeptFilesNotice::makeBox(files, nullptr);
+}
+
+// Changes the disk had no room for, as the notice and the quit question tell them.
+QList<UnsavedFile> unsavedFiles()
+{
+    const QString instance = QStringLiteral("/home/player/.local/share/QuorvaleLauncher/instances/survival/instance.cfg");
+    const QString accounts = QStringLiteral("/home/player/.local/share/QuorvaleLauncher/accounts.json");
+    return { { instance, QStringLiteral("The disk is full: ") + instance +
+                             QStringLiteral(" could not be saved (No space left on device)") },
+             { accounts, QStringLiteral("The disk is full: ") + accounts +
+                             QStringLiteral(" could not be saved (No space left on device)") } };
 }
 
 // Menus drawn in place, side by side, with the window's own actions.
@@ -317,6 +331,10 @@ const Gallery::AreaRegistrar area("main-window", [] {
           { contextMenu("library-context-menu") } },
         { "home-running", [](ThemeManager&) -> QWidget* { return mainWindow(true, 0, true); } },
         { "kept-files-notice", [](ThemeManager&) -> QWidget* { return keptFilesNotice(); } },
+        { "unsaved-files-notice",
+          [](ThemeManager&) -> QWidget* { return UnsavedFilesNotice::makeBox(unsavedFiles(), nullptr); } },
+        { "unsaved-changes-quit",
+          [](ThemeManager&) -> QWidget* { return UnsavedChangesQuit::makeQuestion(unsavedFiles(), nullptr); } },
         { "window-empty", [](ThemeManager&) -> QWidget* { return mainWindow(false, 0); },
           { onPage("home-empty", 0), onPage("empty-library", 5), onPage("hub-discover-no-key", 1) } },
         { "navigation-grid", [](ThemeManager&) -> QWidget* { return navigationGrid(); } },

@@ -29,6 +29,10 @@
 #include "FakeShellServices.h"
 #include "auth/AccountList.h"
 #include "core/KeptFiles.h"
+#include "core/AtomicSave.h"
+#include "core/UnsavedFiles.h"
+#include "core/settings/INISettingsObject.h"
+#include "support/FullDisk.h"
 #include "auth/MinecraftAccount.h"
 #include "game/GameInstanceFactory.h"
 #include "ui/dialogs/DownloadCenterOpener.h"
@@ -315,6 +319,61 @@ private slots:
         QTRY_VERIFY(!window->findChild<QMessageBox*>("keptFilesNotice"));
         KeptFiles::report({ data.filePath("instgroups.json"), data.filePath("instgroups.json.broken-1"), "Unreadable." });
         QTRY_COMPARE(answers.seen.size(), 2);
+    }
+
+    // A change the disk had no room for (an instance renamed): the window
+    // tells it once, naming the file in the disk-full words, while the save
+    // is tried again; once it lands the notice goes.
+    void unsavedChangeIsTold()
+    {
+        UnsavedFiles unsaved;
+        UnsavedFiles::Scoped installed(&unsaved);
+        QTemporaryDir data;
+        const QString path = data.filePath("instances/one/instance.cfg");
+        QVERIFY(QDir().mkpath(data.filePath("instances/one")));
+        INISettingsObject settings(path);
+        settings.setSaveRetryIntervalForTests(3600 * 1000);
+        auto name = settings.registerSetting("name", "One");
+
+        DialogAnswers answers;
+        // Left open, as a player who has not read it yet.
+        answers.every<QMessageBox>([](QMessageBox*) {});
+        Fixture fixture;
+        fixture.library.add("a", "Alpha");
+        fixture.handOver = [&unsaved](MainWindow::Services& services) { services.unsavedFiles = &unsaved; };
+        MainWindow* window = fixture.open();
+        window->show();
+        {
+            FullDisk full;
+            QVERIFY(full.active());
+            name->set("Renamed");
+        }
+        QTRY_COMPARE(answers.seen.size(), 1);
+        QCOMPARE(answers.seen[0].title, QStringLiteral("Changes not saved"));
+        QCOMPARE(answers.seen[0].format, Qt::PlainText);
+        auto* box = window->findChild<QMessageBox*>("unsavedFilesNotice");
+        QVERIFY(box);
+        const QString told = box->informativeText();
+        QVERIFY2(told.contains(path) && told.contains("The disk is full"), qPrintable(told));
+        for (const QLabel* label : box->findChildren<QLabel*>())
+            QVERIFY(label->text().isEmpty() || label->textFormat() == Qt::PlainText);
+
+        // Failing again is not told again.
+        {
+            FullDisk full;
+            QVERIFY(full.active());
+            name->set("Renamed again");
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(answers.seen.size(), 1);
+
+        // The retry lands: the notice goes.
+        settings.setSaveRetryIntervalForTests(10);
+        name->set("Renamed at last");
+        QTRY_VERIFY(!window->findChild<QMessageBox*>("unsavedFilesNotice"));
+        QVERIFY(unsaved.isEmpty());
+        QCOMPARE(answers.seen.size(), 1);
     }
 
     void noKeptFilesNoNotice()
