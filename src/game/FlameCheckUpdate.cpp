@@ -4,6 +4,7 @@
 #include "content/Resource.h"
 #include "core/Json.h"
 #include "core/PinnedGame.h"
+#include "net/NetJob.h"
 #include "tasks/ConcurrentTask.h"
 #include "platforms/FlameAPI.h"
 #include "platforms/FlamePackIndex.h"
@@ -71,8 +72,17 @@ void FlameCheckUpdate::executeTask()
             if (self)
                 self->m_failures.insert(resource, reason);
         };
-        if (auto lookup = flame().getVersionPages(args, std::move(callbacks)))
+        if (auto lookup = flame().getVersionPages(args, std::move(callbacks))) {
+            // Its failure is told per resource, with the cause, in the check's summary.
+            if (auto* job = qobject_cast<NetJob*>(lookup.get())) {
+                job->setAskRetry(false);
+                connect(job, &Task::failed, this, [self, resource, job] {
+                    if (const QString cause = job->unreachableCause(); self && !cause.isEmpty())
+                        self->m_failures.insert(resource, cause);
+                });
+            }
             versions->addTask(lookup);
+        }
     }
     m_lookups = versions;
     job = versions;
