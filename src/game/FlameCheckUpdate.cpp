@@ -13,6 +13,8 @@
 #include <QDebug>
 #include <QPointer>
 
+#include <utility>
+
 namespace {
 
 const FlameAPI& flame()
@@ -76,9 +78,17 @@ void FlameCheckUpdate::executeTask()
             // Its failure is told per resource, with the cause, in the check's summary.
             if (auto* job = qobject_cast<NetJob*>(lookup.get())) {
                 job->setAskRetry(false);
-                connect(job, &Task::failed, this, [self, resource, job] {
-                    if (const QString cause = job->unreachableCause(); self && !cause.isEmpty())
-                        self->m_failures.insert(resource, cause);
+                connect(job, &Task::failed, this, [this, resource, job] {
+                    const QString cause = job->unreachableCause();
+                    if (cause.isEmpty())
+                        return;
+                    m_failures.insert(resource, cause);
+                    // The lookups still waiting would only find the same: they are not sent.
+                    if (std::exchange(m_unreachable, cause).isEmpty())
+                        QMetaObject::invokeMethod(this, [this] {
+                            if (isRunning() && m_lookups && m_lookups->isRunning())
+                                m_lookups->abort();
+                        }, Qt::QueuedConnection);
                 });
             }
             versions->addTask(lookup);
@@ -167,7 +177,7 @@ void FlameCheckUpdate::collectBlockedMods()
             continue;
         m_settled.insert(resource);
         reportCheckFailed(resource, tr("CurseForge could not be asked about this resource: %1")
-                                        .arg(m_failures.value(resource, tr("no reply"))));
+                                        .arg(m_failures.value(resource, m_unreachable.isEmpty() ? tr("no reply") : m_unreachable)));
     }
 
     QHash<QString, Resource*> byId;
