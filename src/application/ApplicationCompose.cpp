@@ -36,6 +36,7 @@
 #include "instances/InstanceList.h"
 #include "instances/StagingPolicy.h"
 #include "net/HttpMetaCache.h"
+#include "appearance/AccessibleScrollArea.h"
 #include "appearance/StarLayer.h"
 #include "appearance/StudioChoosers.h"
 #include "shell/MainWindow.h"
@@ -174,6 +175,7 @@ void Application::installCoreServices()
     QAccessible::installFactory(accessibleInstanceViewFactory);
     QAccessible::installFactory(accessibleButtonFactory);
     QAccessible::installFactory(accessibleComboBoxFactory);
+    Quorvale::installAccessibleScrollArea();
     m_gameServices = std::make_unique<ApplicationGameServices>(this);
     GameServices::install(m_gameServices.get());
     // Content downloads announce themselves through the shell's tray notices.

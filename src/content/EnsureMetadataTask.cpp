@@ -4,6 +4,7 @@
 #include "content/Resource.h"
 #include "content/ConcurrentTasksSetting.h"
 #include "core/Json.h"
+#include "net/NetJob.h"
 #include "tasks/ConcurrentTask.h"
 #include "platforms/FlameAPI.h"
 #include "platforms/FlamePackIndex.h"
@@ -138,8 +139,19 @@ void EnsureMetadataTask::executeTask()
         }
     }
 
+    if (m_reachNote && !m_reachNote->isEmpty()) {
+        m_serviceFailure = *m_reachNote;
+        finalize();
+        return;
+    }
     Task::Ptr versions =
         provider == ModPlatform::ResourceProvider::CurseForge ? flameVersionsRequest() : modrinthVersionsRequest();
+    // Its items' failures are told by whoever reads them, with the cause: a
+    // question per failed lookup would ask once for every search.
+    if (auto* job = qobject_cast<NetJob*>(versions.get()))
+        job->setAskRetry(false);
+    connect(versions.get(), &Task::failed, this,
+            [this, lookup = versions.get()](const QString& reason) { noteLookupFailure(*lookup, reason); });
     connect(versions.get(), &Task::finished, this, &EnsureMetadataTask::projectStep);
 
     const QString name = ModPlatform::providerName(provider);
@@ -259,6 +271,20 @@ void EnsureMetadataTask::handleFlameVersions(const QByteArray& reply)
         }
         versionsByHash.insert(fingerprint, *version);
     }
+}
+
+void EnsureMetadataTask::noteLookupFailure(const Task& lookup, const QString& reason)
+{
+    const QString name = ModPlatform::providerName(provider);
+    const auto* job = qobject_cast<const NetJob*>(&lookup);
+    const QString cause = job ? job->unreachableCause() : QString();
+    if (cause.isEmpty()) {
+        m_serviceFailure = tr("%1 could not be asked: %2").arg(name, reason);
+        return;
+    }
+    m_serviceFailure = tr("%1 could not be reached: %2").arg(name, cause);
+    if (m_reachNote && m_reachNote->isEmpty())
+        *m_reachNote = m_serviceFailure;
 }
 
 void EnsureMetadataTask::projectStep()

@@ -30,6 +30,14 @@ public:
     // Must have ended before this task starts; may be null.
     Task::Ptr getHashingTask() const { return hashingTask; }
     void setLockUpdates(bool lock) { lockUpdates = lock; }
+    // Shared by the searches that ask one service: once one of them found it
+    // unreachable (the note holds why), the others ask nothing and fail their
+    // items at once.
+    void shareReachNote(std::shared_ptr<QString> note) { m_reachNote = std::move(note); }
+    // Why the service could not be asked, as one line ("CurseForge could not
+    // be reached: connection refused"); empty when it answered.
+    const QString& serviceFailure() const { return m_serviceFailure; }
+    ModPlatform::ResourceProvider askedProvider() const { return provider; }
 
 signals:
     void metadataReady(Resource* resource);
@@ -53,6 +61,7 @@ private:
     Task::Ptr flameProjectsRequest();
     Task::Ptr singleProjectRequest(const QHash<QString, QString>& hashById);
     void projectStep();
+    void noteLookupFailure(const Task& lookup, const QString& reason);
     void endStep();
     void finalize();
     void handleSingleProject(const ModPlatform::IndexedPack& pack, const QHash<QString, QString>& hashById);
@@ -70,6 +79,8 @@ private:
     QHash<QString, Task::Ptr> updateTasks;
     // The index folder's records, read once for all the writers of this task.
     std::shared_ptr<Packwiz::V1::RecordIndex> m_records;
+    std::shared_ptr<QString> m_reachNote;
+    QString m_serviceFailure;
     bool lockUpdates = false;
     bool m_aborted = false;
 };

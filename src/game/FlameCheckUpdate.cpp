@@ -4,6 +4,7 @@
 #include "content/Resource.h"
 #include "core/Json.h"
 #include "core/PinnedGame.h"
+#include "net/NetJob.h"
 #include "tasks/ConcurrentTask.h"
 #include "platforms/FlameAPI.h"
 #include "platforms/FlamePackIndex.h"
@@ -11,6 +12,8 @@
 
 #include <QDebug>
 #include <QPointer>
+
+#include <utility>
 
 namespace {
 
@@ -71,8 +74,25 @@ void FlameCheckUpdate::executeTask()
             if (self)
                 self->m_failures.insert(resource, reason);
         };
-        if (auto lookup = flame().getVersionPages(args, std::move(callbacks)))
+        if (auto lookup = flame().getVersionPages(args, std::move(callbacks))) {
+            // Its failure is told per resource, with the cause, in the check's summary.
+            if (auto* job = qobject_cast<NetJob*>(lookup.get())) {
+                job->setAskRetry(false);
+                connect(job, &Task::failed, this, [this, resource, job] {
+                    const QString cause = job->unreachableCause();
+                    if (cause.isEmpty())
+                        return;
+                    m_failures.insert(resource, cause);
+                    // The lookups still waiting would only find the same: they are not sent.
+                    if (std::exchange(m_unreachable, cause).isEmpty())
+                        QMetaObject::invokeMethod(this, [this] {
+                            if (isRunning() && m_lookups && m_lookups->isRunning())
+                                m_lookups->abort();
+                        }, Qt::QueuedConnection);
+                });
+            }
             versions->addTask(lookup);
+        }
     }
     m_lookups = versions;
     job = versions;
@@ -157,7 +177,7 @@ void FlameCheckUpdate::collectBlockedMods()
             continue;
         m_settled.insert(resource);
         reportCheckFailed(resource, tr("CurseForge could not be asked about this resource: %1")
-                                        .arg(m_failures.value(resource, tr("no reply"))));
+                                        .arg(m_failures.value(resource, m_unreachable.isEmpty() ? tr("no reply") : m_unreachable)));
     }
 
     QHash<QString, Resource*> byId;

@@ -34,4 +34,6 @@ private:
     // Resources that got a record or a report, so the end can tell the rest why.
     QSet<Resource*> m_settled;
     QHash<Resource*, QString> m_failures;
+    // Why CurseForge could not be reached, once a lookup found it so.
+    QString m_unreachable;
 };

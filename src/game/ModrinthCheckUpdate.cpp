@@ -6,6 +6,7 @@
 #include "content/ConcurrentTasksSetting.h"
 #include "core/Json.h"
 #include "core/PinnedGame.h"
+#include "net/NetJob.h"
 #include "tasks/ConcurrentTask.h"
 #include "platforms/ModrinthAPI.h"
 #include "platforms/ModrinthPackIndex.h"
@@ -140,9 +141,14 @@ void ModrinthCheckUpdate::getUpdateModsForLoader(std::optional<ModPlatform::ModL
                                                       loader,
                                                       QList<ModPlatform::IndexedVersionType>(releaseTypes.begin(), releaseTypes.end()));
     m_queryFailure.clear();
+    // Its failure is told per resource, with the cause, in the check's summary.
+    auto* lookup = qobject_cast<NetJob*>(request.get());
+    if (lookup)
+        lookup->setAskRetry(false);
     connect(request.get(), &Task::succeeded, this, [this, reply = reply, loader] { checkVersionsResponse(reply, loader); });
-    connect(request.get(), &Task::failed, this, [this](const QString& reason) {
-        m_queryFailure = reason;
+    connect(request.get(), &Task::failed, this, [this, lookup](const QString& reason) {
+        const QString cause = lookup ? lookup->unreachableCause() : QString();
+        m_queryFailure = cause.isEmpty() ? reason : cause;
         checkNextLoader();
     });
     job = request;

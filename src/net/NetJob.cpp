@@ -291,6 +291,28 @@ Net::Request* NetJob::fullDiskFailure() const
     return nullptr;
 }
 
+QString NetJob::unreachableCause() const
+{
+    const auto failed = getFailedActions();
+    if (failed.isEmpty())
+        return {};
+    for (const auto* request : failed) {
+        // The codes below the proxy's are the connection's own.
+        const auto error = request->error();
+        if (error == QNetworkReply::NoError || error >= QNetworkReply::ProxyConnectionRefusedError || request->failedForFullDisk())
+            return {};
+    }
+    const auto* first = failed.first();
+    // A stopped transfer's own reason says how long it waited.
+    QString cause = first->error() == QNetworkReply::OperationCanceledError && !first->failReason().isEmpty() ? first->failReason()
+                                                                                                           : first->errorString();
+    if (cause.isEmpty())
+        cause = first->failReason();
+    if (cause.size() > 1 && cause.at(0).isUpper() && cause.at(1).isLower())
+        cause[0] = cause.at(0).toLower();
+    return cause;
+}
+
 void NetJob::emitFailed(QString reason)
 {
     if (const auto* full = fullDiskFailure(); full && isRunning()) {

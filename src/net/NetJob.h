@@ -26,6 +26,10 @@ public:
     QList<Net::Request*> getFailedActions() const;
     QStringList getFailedFiles() const;
     void setAskRetry(bool askRetry) { m_askRetry = askRetry; }
+    // Why no server answered, when every failed request failed before an
+    // answer came (refused, no such host, no route, timed out), as the
+    // reply tells it ("connection refused"); empty otherwise.
+    QString unreachableCause() const;
 
     bool canAbort() const override;
 

@@ -8,6 +8,7 @@
 #include "content/Resource.h"
 #include "platforms/Packwiz.h"
 #include "support/FakeFlameApi.h"
+#include "support/RecordingJobFailurePrompt.h"
 #include "support/TestHttpServer.h"
 
 #include <QJsonDocument>
@@ -272,6 +273,30 @@ private slots:
         QCOMPARE(outcome.end, QStringLiteral("succeeded"));
         QCOMPARE(outcome.reports.size(), 1);
         QVERIFY2(outcome.reports[0].startsWith("m30.jar:CurseForge could not be asked about this resource:"), qPrintable(outcome.reports[0]));
+    }
+
+    // A service that closes every connection unanswered: the first lookup
+    // that finds it so stops the ones still waiting; no question is asked,
+    // and every item hears the cause.
+    void unreachableServiceStopsTheLookups()
+    {
+        RecordingJobFailurePrompt prompt;
+        Net::JobFailurePrompt::Scoped promptInstalled(&prompt);
+        auto cut = Response::ok("never");
+        cut.closeUnanswered = true;
+        m_api->setHandler([cut](const TestHttpServer::Request&) { return cut; });
+        QList<Resource*> items;
+        const int count = 60;
+        for (int i = 0; i < count; ++i)
+            items << addMod(100 + i, 1, QStringLiteral("h%1").arg(i));
+        auto outcome = check(items);
+        QCOMPARE(outcome.end, QStringLiteral("succeeded"));
+        QCOMPARE(outcome.reports.size(), count);
+        for (const QString& report : std::as_const(outcome.reports))
+            QVERIFY2(report.contains(":CurseForge could not be asked about this resource: ") && !report.contains("no reply"),
+                     qPrintable(report));
+        QVERIFY(prompt.reports.isEmpty());
+        QVERIFY2(m_api->requests().size() < count, qPrintable(QString::number(m_api->requests().size())));
     }
 };
 

@@ -589,6 +589,38 @@ private slots:
         QVERIFY(prompt.reports.isEmpty());
     }
 
+    // Why no server answered is told only when none did: a closed port gives
+    // the refusal; a server that answered with an error gives nothing.
+    void unreachableCause_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("closed port") << "closed" << "connection refused";
+        QTest::newRow("server error") << "500" << "";
+        QTest::newRow("answered and refused together") << "both" << "";
+    }
+    void unreachableCause()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, cause);
+        env->retryLimit = 0;
+        server->setResponse("/bad", Response::withStatus(500));
+        TestHttpServer gone;
+        QVERIFY(gone.listen());
+        const QUrl closed = gone.url("/x");
+        gone.close();
+        NetJob job("reach", nam);
+        job.setAskRetry(false);
+        if (kind != "500")
+            job.addNetAction(Request::makeByteArray(closed).first);
+        if (kind != "closed")
+            job.addNetAction(Request::makeByteArray(server->url("/bad")).first);
+        QSignalSpy failed(&job, &Task::failed);
+        job.start();
+        QVERIFY(failed.wait(10000));
+        QCOMPARE(job.unreachableCause(), cause);
+    }
+
     void abortQueued()
     {
         NetJob job("abort", nam);

@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QTreeWidget>
@@ -113,9 +114,19 @@ void NetworkJobFailedDialog::addFailure(const QUrl& url, QString error)
     item->setToolTip(1, error);
     // The reasons' width, up to a share of the window's: the addresses keep the rest.
     int widest = 0;
-    for (int row = 0; row < detailsTable->topLevelItemCount(); ++row)
-        widest = std::max(widest, detailsTable->fontMetrics().horizontalAdvance(detailsTable->topLevelItem(row)->text(1)));
-    detailsTable->header()->resizeSection(1, std::clamp(widest + 16, 80, 240));
+    int widestUrl = 0;
+    for (int row = 0; row < detailsTable->topLevelItemCount(); ++row) {
+        const auto* entry = detailsTable->topLevelItem(row);
+        widest = std::max(widest, detailsTable->fontMetrics().horizontalAdvance(entry->text(1)));
+        widestUrl = std::max(widestUrl, detailsTable->fontMetrics().horizontalAdvance(entry->text(0)));
+    }
+    const int reasonWidth = std::clamp(widest + 16, 80, 240);
+    detailsTable->header()->resizeSection(1, reasonWidth);
+    // Wide enough for the addresses whole, up to most of the screen.
+    const int margins = width() - detailsTable->viewport()->width() + 32;
+    const int wanted = std::min(widestUrl + reasonWidth + margins, screen()->availableGeometry().width() * 4 / 5);
+    if (wanted > width())
+        resize(wanted, height());
     if (detailsTable->selectedItems().isEmpty())
         detailsTable->setCurrentItem(item);
 }

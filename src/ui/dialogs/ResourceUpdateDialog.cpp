@@ -89,6 +89,11 @@ ResourceUpdateDialog::ResourceUpdateDialog(QWidget* parent, BaseInstance* instan
     }
     ui->explainLabel->setText(tr("You're about to update the following resources:"));
     ui->onlyCheckedLabel->setText(tr("Only resources with a check will be updated!"));
+    m_uncheckedLabel = new QLabel(this);
+    m_uncheckedLabel->setObjectName(QStringLiteral("uncheckedLabel"));
+    m_uncheckedLabel->setTextFormat(Qt::PlainText);
+    m_uncheckedLabel->hide();
+    ui->gridLayout->addWidget(m_uncheckedLabel, 3, 0);
 }
 
 ResourceUpdateDialog::~ResourceUpdateDialog() = default;
@@ -183,7 +188,7 @@ void ResourceUpdateDialog::runUpdateCheck()
         auto* box = new ScrollMessageBox(
             ownerWidget, tr("Metadata generation failed"),
             tr("Could not generate metadata for the following resources:<br>Do you wish to proceed without those resources?"),
-            metadataFailureBody(failedMetadata));
+            serviceFailureLines() + metadataFailureBody(failedMetadata));
         askThen(box, [this](int result) {
             if (result == QDialog::Accepted)
                 checkPlatforms();
@@ -191,6 +196,32 @@ void ResourceUpdateDialog::runUpdateCheck()
                 abandon();
         });
     });
+}
+
+std::shared_ptr<QString> ResourceUpdateDialog::reachNote(ModPlatform::ResourceProvider provider)
+{
+    auto& note = m_reachNotes[int(provider)];
+    if (!note)
+        note = std::make_shared<QString>();
+    return note;
+}
+
+void ResourceUpdateDialog::noteUnasked(const EnsureMetadataTask& search, Resource* resource)
+{
+    const QString& failure = search.serviceFailure();
+    if (failure.isEmpty())
+        return;
+    if (!m_serviceFailures.contains(failure))
+        m_serviceFailures.append(failure);
+    m_unasked[resource].append(ModPlatform::providerName(search.askedProvider()));
+}
+
+QString ResourceUpdateDialog::serviceFailureLines() const
+{
+    if (m_serviceFailures.isEmpty())
+        return {};
+    return m_serviceFailures.join(QLatin1Char('\n')).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))
+           + QStringLiteral("<br><br>");
 }
 
 void ResourceUpdateDialog::askThen(QDialog* dialog, std::function<void(int)> then)
@@ -305,6 +336,11 @@ void ResourceUpdateDialog::finishRows()
     ui->root->sortChildren(0, Qt::AscendingOrder);
     for (int i = 0; i < ui->root->childCount(); ++i)
         ui->root->child(i)->sortChildren(0, Qt::DescendingOrder);
+    if (const int unchecked = uncheckedCount(); unchecked > 0) {
+        m_uncheckedLabel->setText(unchecked == 1 ? tr("1 item could not be checked.")
+                                                 : tr("%1 items could not be checked.").arg(unchecked));
+        m_uncheckedLabel->show();
+    }
     finishCheck();
 }
 
@@ -377,8 +413,10 @@ void ResourceUpdateDialog::searchMetadata()
         if (list.isEmpty())
             return;
         shared_qobject_ptr<EnsureMetadataTask> task(new EnsureMetadataTask(list, indexDir, provider));
+        task->shareReachNote(reachNote(provider));
         connect(task.get(), &EnsureMetadataTask::metadataReady, this, &ResourceUpdateDialog::onMetadataEnsured);
-        connect(task.get(), &EnsureMetadataTask::metadataFailed, this, [this, tryOthers, provider](Resource* resource) {
+        connect(task.get(), &EnsureMetadataTask::metadataFailed, this, [this, tryOthers, provider, search = task.get()](Resource* resource) {
+            noteUnasked(*search, resource);
             onMetadataFailed(resource, tryOthers.value(resource->fileinfo().fileName(), false), provider);
         });
         connect(task.get(), &Task::failed, this, &ResourceUpdateDialog::showError);
@@ -418,14 +456,21 @@ void ResourceUpdateDialog::onMetadataEnsured(Resource* resource)
 void ResourceUpdateDialog::onMetadataFailed(Resource* resource, bool tryOthers, ModPlatform::ResourceProvider firstChoice)
 {
     if (!tryOthers) {
-        failedMetadata.append({ resource, tr("Couldn't find a valid version on the selected mod provider(s)") });
+        // A service that could not be asked said nothing about the file.
+        const QStringList unasked = m_unasked.take(resource);
+        failedMetadata.append({ resource, unasked.isEmpty() ? tr("Couldn't find a valid version on the selected mod provider(s)")
+                                                            : tr("%1 could not be asked about this file").arg(unasked.join(tr(" and "))) });
         return;
     }
     const auto other = firstChoice == ModPlatform::ResourceProvider::Modrinth ? ModPlatform::ResourceProvider::CurseForge
                                                                               : ModPlatform::ResourceProvider::Modrinth;
     shared_qobject_ptr<EnsureMetadataTask> task(new EnsureMetadataTask(resource, contentModel->indexDir(), other));
+    task->shareReachNote(reachNote(other));
     connect(task.get(), &EnsureMetadataTask::metadataReady, this, &ResourceUpdateDialog::onMetadataEnsured);
-    connect(task.get(), &EnsureMetadataTask::metadataFailed, this, [this](Resource* r) { onMetadataFailed(r); });
+    connect(task.get(), &EnsureMetadataTask::metadataFailed, this, [this, search = task.get()](Resource* r) {
+        noteUnasked(*search, r);
+        onMetadataFailed(r);
+    });
     connect(task.get(), &Task::failed, this, &ResourceUpdateDialog::showError);
     if (auto hashing = task->getHashingTask()) {
         shared_qobject_ptr<SequentialTask> both(new SequentialTask(QString()));

@@ -20,6 +20,8 @@ class ProgressDialog;
 class SettingsObject;
 
 class BaseInstance;
+class EnsureMetadataTask;
+class QLabel;
 class FlameCheckUpdate;
 class ModrinthCheckUpdate;
 class Resource;
@@ -87,6 +89,12 @@ private:
     ProgressDialog* progressFor(const QString& title);
     void addUpdateRow(const CheckUpdateTask::Update& info, const QStringList& requiredBy);
     void abandon();
+    // The searches of one service share what they learnt of its reach.
+    std::shared_ptr<QString> reachNote(ModPlatform::ResourceProvider provider);
+    // Keeps why the search could not ask its service about the resource.
+    void noteUnasked(const EnsureMetadataTask& search, Resource* resource);
+    QString serviceFailureLines() const;
+    int uncheckedCount() const { return int(failedMetadata.size() + failedChecks.size()); }
     void showError(const QString& reason);
 
     Services m_services;
@@ -123,4 +131,9 @@ private:
     ProviderChoice m_providerChoice;
     QList<Resource*> m_choicesLeft;
     std::function<void(bool)> m_afterMetadata;
+    QHash<int, std::shared_ptr<QString>> m_reachNotes;
+    // The services a resource's searches could not ask, and why each could not, once.
+    QHash<Resource*, QStringList> m_unasked;
+    QStringList m_serviceFailures;
+    QLabel* m_uncheckedLabel = nullptr;
 };

@@ -60,6 +60,11 @@ ScrollMessageBox::ScrollMessageBox(QWidget* parent, const QString& title, const 
     browser->setOpenLinks(false);
     browser->setOpenExternalLinks(false);
     browser->setHtml(body);
+    // A screen reader names the list by the question's first line.
+    QTextDocument question;
+    question.setHtml(text);
+    const QString plainQuestion = question.toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n'));
+    browser->setAccessibleName(plainQuestion.section(QLatin1Char('\n'), 0, 0).trimmed());
     connect(browser, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
         if (scrollMessageBoxIsWebAddress(url))
             QDesktopServices::openUrl(url);

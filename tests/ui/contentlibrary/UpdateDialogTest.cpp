@@ -4,6 +4,7 @@
 #include "support/NestedLoop.h"
 
 #include "content/Resource.h"
+#include "net/JobFailurePrompt.h"
 #include "platforms/Packwiz.h"
 #include "ui/dialogs/ChooseProviderDialog.h"
 #include "ui/dialogs/ResourceUpdateDialog.h"
@@ -11,7 +12,10 @@
 #include "DialogAnswers.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTextBrowser>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -58,6 +62,41 @@ struct AccessibilityReader : QObject {
     }
 };
 
+// Counts the questions a failed download job asks; never retries.
+struct CountingJobPrompt : Net::JobFailurePrompt {
+    int asked = 0;
+    void ask(const Net::JobFailureReport&, QObject*, std::function<void(bool)> answer) override
+    {
+        ++asked;
+        answer(false);
+    }
+};
+
+// Accepts every summary box, keeping their titles and the last one's list.
+struct SummaryBoxes {
+    QStringList titles;
+    QString body;
+    explicit SummaryBoxes(DialogAnswers& answers)
+    {
+        answers.every<ScrollMessageBox>([this](ScrollMessageBox* d) {
+            titles << d->windowTitle();
+            body = d->findChild<QTextBrowser*>("textBrowser")->toPlainText();
+            d->accept();
+        });
+    }
+};
+
+// The address of a port nothing listens on any more.
+QString closedAddress(const QString& path)
+{
+    TestHttpServer gone;
+    if (!gone.listen())
+        return {};
+    const QString address = gone.url(path).toString();
+    gone.close();
+    return address;
+}
+
 class UpdateDialogTest : public QObject {
     Q_OBJECT
 
@@ -68,6 +107,27 @@ class UpdateDialogTest : public QObject {
         QTextDocument document;
         document.setHtml(html);
         return document.toPlainText();
+    }
+
+    struct CheckEnd {
+        bool aborted = false;
+        bool nothing = false;
+        QString report;
+    };
+    // Runs the check as the page does: the dialog goes as soon as its check
+    // has ended. Nothing when it did not end.
+    static std::optional<CheckEnd> runToTheEnd(ResourceUpdateDialog* dialog)
+    {
+        std::optional<CheckEnd> end;
+        QObject context;
+        QObject::connect(dialog, &ResourceUpdateDialog::updateCheckFinished, &context, [&end, dialog] {
+            end = CheckEnd{ dialog->isAborted(), dialog->isNothingToUpdate(), dialog->uncheckedReport() };
+            delete dialog;
+        });
+        dialog->runUpdateCheck();
+        if (!QTest::qWaitFor([&end] { return end.has_value(); }, 60000))
+            return std::nullopt;
+        return end;
     }
 
 private slots:
@@ -184,26 +244,127 @@ private slots:
         QList<Resource*> candidates = mods->allResources();
         auto* dialog = new ResourceUpdateDialog(&page, m_fx->game->instance.get(), mods, candidates, false,
                                                 { installedUiServices().downloadCenter, installedUiServices().instances->settings() });
-        bool ended = false, aborted = false, nothing = false;
-        QString report;
-        // As the page does: the dialog goes as soon as its check has ended.
-        connect(dialog, &ResourceUpdateDialog::updateCheckFinished, this, [&] {
-            ended = true;
-            aborted = dialog->isAborted();
-            nothing = dialog->isNothingToUpdate();
-            report = dialog->uncheckedReport();
-            delete dialog;
-        });
-        dialog->runUpdateCheck();
-        QTRY_VERIFY_WITH_TIMEOUT(ended, 60000);
+        const auto end = runToTheEnd(dialog);
+        QVERIFY(end);
+        const QString report = end->report;
         QTRY_VERIFY(answers.allClosed());
         QCoreApplication::processEvents();
         QVERIFY(reader.read > 0);
-        QVERIFY(!aborted);
-        QVERIFY(nothing);
+        QVERIFY(!end->aborted);
+        QVERIFY(end->nothing);
         // Every mod is named with why it went unchecked.
         for (int i = 0; i < 12; ++i)
             QVERIFY2(report.contains(QStringLiteral("Mod %1: ").arg(i)), qPrintable(report));
+    }
+
+    // Both services at a closed port: the check asks no question per lookup;
+    // its one summary says which service could not be reached and why, once,
+    // and each mod that the services could not be asked about.
+    void unreachableServicesAreToldOnce_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("unasked");
+        QTest::newRow("CurseForge first") << "curseforge" << "CurseForge and Modrinth could not be asked about this file";
+        QTest::newRow("Modrinth first") << "modrinth" << "Modrinth and CurseForge could not be asked about this file";
+    }
+    void unreachableServicesAreToldOnce()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, unasked);
+        auto* mods = m_fx->game->instance->loaderModList();
+        const QString folder = m_fx->game->instance->modsRoot();
+        QDir().mkpath(folder);
+        ModListFixture jars(folder);
+        const int count = 30;
+        for (int i = 0; i < count; ++i)
+            jars.add({ QStringLiteral("m%1").arg(i), QStringLiteral("Mod %1").arg(i), "1.0", {}, {}, QStringLiteral("m%1.jar").arg(i) });
+        QVERIFY(FolderModelWait::settle(*mods));
+        m_fx->env.flame = true;
+        const QString gone = closedAddress("");
+        QVERIFY(!gone.isEmpty());
+        m_fx->config->setAddress("MODRINTH_API", gone + "v2");
+        m_fx->config->setAddress("CURSE_FORGE_API", gone + "v1");
+        CountingJobPrompt prompt;
+        Net::JobFailurePrompt::Scoped promptInstalled(&prompt);
+
+        DialogAnswers answers;
+        answers.next<ChooseProviderDialog>([first](ChooseProviderDialog* d) {
+            d->findChild<QRadioButton*>(first)->click();
+            d->findChild<QCheckBox*>("tryOthersCheckbox")->setChecked(true);
+            d->findChild<QPushButton*>("confirmAllButton")->click();
+        });
+        SummaryBoxes boxes(answers);
+        QList<Resource*> candidates = mods->allResources();
+        auto* dialog = new ResourceUpdateDialog(nullptr, m_fx->game->instance.get(), mods, candidates, false,
+                                                { installedUiServices().downloadCenter, installedUiServices().instances->settings() });
+        const auto end = runToTheEnd(dialog);
+        QVERIFY(end);
+        const QString report = end->report;
+        QTRY_VERIFY(answers.allClosed());
+        QVERIFY(end->nothing);
+        QCOMPARE(prompt.asked, 0);
+        QCOMPARE(boxes.titles, QStringList{ "Metadata generation failed" });
+        for (const char* service : { "CurseForge", "Modrinth" }) {
+            const QString line = QStringLiteral("%1 could not be reached: connection refused").arg(QLatin1String(service));
+            QCOMPARE(boxes.body.count(line), 1);
+        }
+        QVERIFY2(!report.contains("Couldn't find a valid version"), qPrintable(report));
+        for (int i = 0; i < count; ++i)
+            QVERIFY2(report.contains(QStringLiteral("Mod %1: %2").arg(i).arg(unasked)), qPrintable(report));
+    }
+
+    // An update found on Modrinth and a CurseForge mod whose service cannot be
+    // reached: the failure is told once with its cause, and the review says
+    // how many items it could not check.
+    void reviewCountsTheUncheckedItems()
+    {
+        auto* mods = m_fx->game->instance->loaderModList();
+        m_fx->addUpdatableMod("alpha", "Alpha", "Faster");
+        ModListFixture jars(m_fx->game->instance->modsRoot());
+        jars.add({ "beta", "Beta", "1.0", {}, {}, "beta-1.0.jar" });
+        Packwiz::V1::Mod record;
+        record.slug = "beta";
+        record.name = "Beta";
+        record.filename = "beta-1.0.jar";
+        record.loaders = ModPlatform::Fabric;
+        record.mcVersions = { "1.21.11" };
+        record.mode = "url";
+        record.url = m_fx->files.url("/beta-1.0.jar");
+        record.hashFormat = "murmur2";
+        record.hash = "1";
+        record.provider = ModPlatform::ResourceProvider::CurseForge;
+        record.fileId = 11;
+        record.projectId = 22;
+        record.versionNumber = "1.0";
+        Packwiz::V1::writeModMetadata(mods->indexDir(), record);
+        QVERIFY(FolderModelWait::settle(*mods));
+        QCOMPARE(mods->size(), 2);
+        m_fx->env.flame = true;
+        const QString gone = closedAddress("/v1");
+        QVERIFY(!gone.isEmpty());
+        m_fx->config->setAddress("CURSE_FORGE_API", gone);
+        CountingJobPrompt prompt;
+        Net::JobFailurePrompt::Scoped promptInstalled(&prompt);
+
+        DialogAnswers answers;
+        SummaryBoxes boxes(answers);
+        QList<Resource*> candidates = mods->allResources();
+        ResourceUpdateDialog dialog(nullptr, m_fx->game->instance.get(), mods, candidates, false,
+                                    { installedUiServices().downloadCenter, installedUiServices().instances->settings() });
+        QSignalSpy checked(&dialog, &ResourceUpdateDialog::updateCheckFinished);
+        dialog.runUpdateCheck();
+        QVERIFY(checked.count() == 1 || checked.wait(60000));
+        QTRY_VERIFY(answers.allClosed());
+        QVERIFY(!dialog.isAborted());
+        QVERIFY(!dialog.isNothingToUpdate());
+        QCOMPARE(prompt.asked, 0);
+        QCOMPARE(boxes.titles, QStringList{ "Failed to check for updates" });
+        QVERIFY2(boxes.body.contains("CurseForge could not be asked about this resource: connection refused"), qPrintable(boxes.body));
+        QCOMPARE(dialog.collectUpdateTasks().size(), 1);
+        auto* unchecked = dialog.findChild<QLabel*>("uncheckedLabel");
+        QVERIFY(unchecked);
+        QVERIFY(!unchecked->isHidden());
+        QCOMPARE(unchecked->text(), QString("1 item could not be checked."));
     }
 
     void checkForUpdatesAppliesTheNewerVersion()

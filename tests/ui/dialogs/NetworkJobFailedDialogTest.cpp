@@ -245,6 +245,26 @@ private slots:
         dialog->reject();
     }
 
+    // Without an active window the question opens in the middle of the
+    // screen, not at its corner, and widens to show its address whole.
+    void showsItsAddressWholeWithoutAWindow()
+    {
+        QVERIFY(!QApplication::activeWindow());
+        NetworkJobFailedPrompt prompt;
+        QObject context;
+        const QString address = "https://api.curseforge.com/v1/fingerprints/432?gameId=432&index=1";
+        prompt.ask({ "Flame::MatchFingerprints", 1, 1, 1, { { QUrl(address), "Connection refused" } } }, &context, [](bool) {});
+        NetworkJobFailedDialog* dialog = openFailureDialog();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        const QRect screen = dialog->screen()->availableGeometry();
+        const QPoint off = dialog->frameGeometry().center() - screen.center();
+        QVERIFY2(off.manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
+        auto* table = dialog->findChild<QTreeWidget*>("detailsTable");
+        QVERIFY(table->columnWidth(0) >= table->fontMetrics().horizontalAdvance(address));
+        dialog->reject();
+    }
+
     void promptDrivesTheJob()
     {
         TestHttpServer server;

@@ -1,17 +1,20 @@
 #include "ui/dialogs/ProgressDialog.h"
 
 #include "EventCount.h"
+#include "appearance/AccessibleScrollArea.h"
 #include "tasks/ConcurrentTask.h"
 #include "tasks/Task.h"
 #include "ui/dialogs/DownloadCenterOpener.h"
 #include "ui/widgets/SubTaskProgressBar.h"
 
+#include <QAccessible>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -755,6 +758,40 @@ private slots:
         });
         QVERIFY(stillShown);
         QCOMPARE(code, int(QDialog::Accepted));
+    }
+
+    // The step list as a screen reader walks it: it counted the children
+    // while many steps ran and the bar showed; the steps ended, the bar hid,
+    // and the child it counted is asked for.
+    void stepListReadsNoChildPastItsEnd()
+    {
+        Quorvale::installAccessibleScrollArea();
+        QAccessible::setActive(true);
+        ProgressDialog& dialog = newDialog();
+        HeldTask task;
+        task.multiStep = true;
+        runWith(dialog, task, [&] {
+            auto* area = dialog.findChild<QScrollArea*>("taskProgressScrollArea");
+            QList<QUuid> uids;
+            for (int i = 0; i < 40; ++i) {
+                uids << QUuid::createUuid();
+                emit task.stepProgress(step(uids.last(), 1, 9, TaskStepState::Running, QString("Generating metadata... %1").arg(i)));
+            }
+            endTurn();
+            QVERIFY(QTest::qWaitFor([&] { return area->verticalScrollBar()->isVisible(); }));
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(area);
+            QVERIFY(face);
+            const int counted = face->childCount();
+            QVERIFY(counted >= 2);
+            for (const QUuid& uid : uids.mid(1))
+                emit task.stepProgress(step(uid, 9, 9, TaskStepState::Succeeded));
+            QVERIFY(QTest::qWaitFor([&] { return shownRows(dialog).size() == 1 && !area->verticalScrollBar()->isVisible(); }));
+            QVERIFY(face->childCount() < counted);
+            for (int index = face->childCount(); index <= counted; ++index)
+                QVERIFY2(!face->child(index), qPrintable(QString::number(index)));
+            QCOMPARE(face->child(0)->object(), area->viewport());
+            task.succeed();
+        });
     }
 
     void minimumSizeAndPosition()

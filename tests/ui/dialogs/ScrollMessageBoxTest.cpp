@@ -1,5 +1,6 @@
 #include "ui/dialogs/ScrollMessageBox.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -42,6 +43,27 @@ private slots:
     {
         for (const char* scheme : {"http", "https", "file", "javascript"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+
+    // The list reads to a screen reader: the box's question names it, and its
+    // text is there as text, one line per entry.
+    void listReadsToAScreenReader()
+    {
+        ScrollMessageBox box(nullptr, QStringLiteral("Metadata generation failed"),
+                             QStringLiteral("Could not generate metadata for the following resources:<br>Do you wish to proceed without those resources?"),
+                             QStringLiteral("Mod name: Alpha<br>File name: alpha.jar<br>Reason: no reply<br><br>Mod name: Beta<br>"));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(browserOf(box));
+        QVERIFY(face);
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Could not generate metadata for the following resources:"));
+        QAccessibleTextInterface* text = face->textInterface();
+        QVERIFY(text);
+        const QString read = text->text(0, text->characterCount());
+        QVERIFY2(read.contains(QStringLiteral("File name: alpha.jar")), qPrintable(read));
+        QVERIFY2(read.contains(QStringLiteral("Mod name: Beta")), qPrintable(read));
+        QVERIFY(face->text(QAccessible::Value).contains(QStringLiteral("Reason: no reply")));
+        QVERIFY(face->state().focusable);
     }
 
     void option_data()

@@ -16,6 +16,7 @@
 #include "ui/widgets/MultiDecorationItemDelegate.h"
 #include "ui/widgets/WideBar.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -573,6 +574,11 @@ private slots:
         QTRY_VERIFY(notice->isVisible());
         QVERIFY2(notice->text().contains(told), qPrintable(notice->text()));
         QCOMPARE(notice->textFormat(), Qt::PlainText);
+        // A screen reader reads the reason, not only the notice's name.
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(notice);
+        QVERIFY(face);
+        QCOMPARE(face->text(QAccessible::Name), QString("Worlds not added"));
+        QVERIFY2(face->text(QAccessible::Description).contains(told), qPrintable(face->text(QAccessible::Description)));
         QTRY_COMPARE(TestFiles::tree(m_saves), QStringList());
         QCOMPARE(view()->model()->rowCount(), 0);
     }

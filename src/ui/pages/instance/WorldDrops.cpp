@@ -66,6 +66,8 @@ void tell(QLabel* notice, const QStringList& lines)
     for (const QString& line : lines)
         qWarning().noquote() << "World not added:" << line;
     notice->setText(lines.isEmpty() ? QString() : text("Not added:") + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
+    // Its accessible name is fixed, which hides the text from a screen reader.
+    notice->setAccessibleDescription(notice->text());
     notice->setVisible(!lines.isEmpty());
 }
 
