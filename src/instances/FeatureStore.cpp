@@ -2,6 +2,7 @@
 
 #include "core/AnsweredPromise.h"
 #include "core/AtomicSave.h"
+#include "core/DataFileProblem.h"
 #include "core/FileParseCache.h"
 #include "core/FileSystem.h"
 #include "core/KeptFiles.h"
@@ -119,6 +120,16 @@ QJsonObject readFeatures(const QString& instanceRoot)
 
 namespace {
 
+// Only the launch history leaves a store it cannot read alone: the player
+// hears once that launches are not being recorded, and why.
+void tellSkippedStore(const QString& instanceRoot, const QString& problem)
+{
+    KeptFiles::report({ QFileInfo(FeatureStore::filePath(instanceRoot)).absoluteFilePath(), {},
+                        problem + QLatin1Char(' ') +
+                            QObject::tr("It was left as it is, and the launch history is not being kept in it until it "
+                                        "can be read.") });
+}
+
 // The store to change: the loaded one, an empty one in place of an unreadable
 // store that was kept aside, or nothing when the rule says to leave it.
 std::optional<QJsonObject> storeToChange(const QString& instanceRoot, const QString& what, UnreadableStore rule)
@@ -129,6 +140,7 @@ std::optional<QJsonObject> storeToChange(const QString& instanceRoot, const QStr
     if (rule == UnreadableStore::Skip) {
         qWarning().noquote() << QStringLiteral("Not recording %1, leaving the feature store as it is:").arg(what)
                              << store.error();
+        tellSkippedStore(instanceRoot, FS::jsonObjectFileProblem(FeatureStore::filePath(instanceRoot), FeatureStore::maxFileSize));
         return std::nullopt;
     }
     if (!FeatureStore::keepAside(instanceRoot))
