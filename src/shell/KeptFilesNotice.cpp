@@ -37,7 +37,7 @@ KeptFilesNotice::KeptFilesNotice(KeptFiles* files, QWidget* window) : QObject(wi
 QMessageBox* KeptFilesNotice::makeBox(const QList<KeptFile>& files, QWidget* parent)
 {
     auto* box = new QMessageBox(QMessageBox::Warning, tr("Files kept aside"),
-                                tr("Some of your files could not be read whole. Nothing was written over them."),
+                                tr("Some of your files could not be used as they are. Nothing was written over them."),
                                 QMessageBox::Ok, parent);
     box->setObjectName(QStringLiteral("keptFilesNotice"));
     // Paths are the player's own names: never rich text.

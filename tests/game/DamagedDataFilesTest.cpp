@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace game_fixtures;
 
@@ -184,6 +185,25 @@ private slots:
         QVERIFY2(told.startsWith(cause), qPrintable(told));
         QVERIFY2(told.contains("the launch history is not being kept"), qPrintable(told));
         QVERIFY(unchanged(path, bytes));
+    }
+
+    // An instance folder that cannot be written to: the launch history says
+    // once that it is not being kept, and why.
+    void unwritableHistoryIsTold()
+    {
+        if (::geteuid() == 0)
+            QSKIP("Permissions do not hold for root");
+        const QString folder = makeInstanceFolder(m_dir->filePath("instances"), "inst");
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QJsonObject entry{ { "state", "Requested" } };
+        const bool written = appendFeatureHistoryEntries(folder, "launchHistory", { entry }, UnreadableStore::Skip) ||
+                             appendFeatureHistoryEntries(folder, "launchHistory", { entry }, UnreadableStore::Skip);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(!written);
+        QCOMPARE(m_kept->all().size(), 1);
+        const QString told = toldAbout(FeatureStore::filePath(folder));
+        QVERIFY2(told.startsWith("It could not be written (its folder cannot be made: Permission denied)."), qPrintable(told));
+        QVERIFY2(told.contains("The launch history is not being kept"), qPrintable(told));
     }
 };
 

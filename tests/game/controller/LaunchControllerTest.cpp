@@ -662,6 +662,8 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, refusal);
         QFETCH(QString, cause);
+        // The history an earlier launch wrote on a worker lands first.
+        QTRY_VERIFY(!featureUpdatesPending());
         KeptFiles kept;
         KeptFiles::Scoped keptScope(&kept);
         World world;
@@ -681,11 +683,15 @@ private slots:
         QCOMPARE(world.prompts.calls.last(), "critical:Unsupported instance|" + reason);
         if (bytes == "<missing>")
             return;
-        QCOMPARE(kept.all().size(), 1);
+        QStringList told;
+        for (const KeptFile& file : kept.all())
+            told << file.path + ": " + file.what;
+        QVERIFY2(told.size() == 1, qPrintable(told.join('\n')));
         QCOMPARE(kept.all().first().path, path);
         QVERIFY2(kept.all().first().what.startsWith(cause), qPrintable(kept.all().first().what));
         if (bytes != "<fifo>")
             QCOMPARE(TestFiles::read(path), bytes);
+        QTRY_VERIFY(!featureUpdatesPending());
     }
 
     // Without an answer from the loader list service, the list kept from the
