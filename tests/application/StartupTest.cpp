@@ -451,6 +451,33 @@ private slots:
         QVERIFY(::access((bad + "/QuorvaleLauncher").constData(), F_OK) != 0);
     }
 
+    // A FIFO where a store of the windows' own settings belongs would hold
+    // the start for ever: it is moved aside and told, and the start goes on.
+    void fifoSettingsStoreDoesNotHoldTheStart_data()
+    {
+        QTest::addColumn<QString>("area");
+        QTest::newRow("Appearance") << "Appearance";
+        QTest::newRow("Servers") << "Servers";
+    }
+    void fifoSettingsStoreDoesNotHoldTheStart()
+    {
+        QFETCH(QString, area);
+        QTemporaryDir home;
+        QVERIFY(ProgramEnvironment::prepare(home.path()));
+        const QString store = home.filePath("config/Quorvale/" + area + ".conf");
+        QVERIFY(QDir().mkpath(QFileInfo(store).absolutePath()));
+        QCOMPARE(::mkfifo(QFile::encodeName(store).constData(), 0600), 0);
+        QTemporaryDir dir;
+        const QString data = dir.filePath("data");
+        QVERIFY(ProgramEnvironment::seedSettings(data));
+        QProcess* process = start({ "--dir", data }, ProgramEnvironment::make(home.path()));
+        QTRY_VERIFY_WITH_TIMEOUT(startedUp(process), 60000);
+        const QString err = QString::fromUtf8(m_errorOutput[process]);
+        QVERIFY2(err.contains(store + " - It is not a regular file"), qPrintable(err.right(3000)));
+        QVERIFY(!QFileInfo::exists(store));
+        QCOMPARE(QDir(QFileInfo(store).absolutePath()).entryList({ area + ".conf.unreadable-*" }, QDir::System).size(), 1);
+    }
+
     // A request a second copy hands over while the running one still starts
     // (here its setup wizard waits) reaches the log with its secrets masked.
     void requestDuringStartupIsLoggedRedacted()
