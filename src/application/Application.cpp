@@ -81,6 +81,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     setQuitLockEnabled(false);
 
     // 3-4. Command line.
+    for (int i = 1; i < argc; ++i)
+        m_rawArguments.append(QByteArray(argv[i]));
     if (!parseCommandLine())
         return;
 

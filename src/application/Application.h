@@ -256,6 +256,8 @@ private:
     QMap<QString, std::shared_ptr<BaseProfilerFactory>> m_profilers;
     QString m_rootPath;
     QString m_dataPath;
+    // The arguments as the system gave them, before they became text.
+    QList<QByteArray> m_rawArguments;
     Status m_status = Starting;
     quint32 m_capabilities = 0;
     bool m_portable = false;

@@ -163,6 +163,9 @@ void Application::installCoreServices()
     qInfo() << "<> Settings loaded.";
     m_playtimeSettings = std::make_unique<INISettingsObject>(QStringLiteral("playtime.cfg"));
     GlobalSettings::registerPlaytime(*m_playtimeSettings);
+    SettingsStores::setAsideUnusableFiles(SettingsStores::defaultFolder(),
+                                          { QStringLiteral("Appearance"), QStringLiteral("Notifications"),
+                                            QStringLiteral("Servers") });
     m_settingsStores = std::make_unique<SettingsStores>(SettingsStores::defaultFolder());
     SettingsStores::install(m_settingsStores.get());
     m_instanceServices = std::make_unique<ApplicationInstanceServices>(ApplicationInstanceServices::Sources{

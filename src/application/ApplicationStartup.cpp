@@ -176,6 +176,22 @@ bool Application::enterDataFolder()
     m_dataPathSource = choice.source;
     m_portable = choice.portable;
 
+    // Before anything is made: a folder by another name would look like the
+    // player's folder gone.
+    const QString unreadable = unreadableDataFolderPath(
+        {
+            .arguments = m_rawArguments,
+            .environmentValue = qgetenv(dataDirEnvironmentName().toLatin1().constData()),
+            .xdgDataHome = qgetenv("XDG_DATA_HOME"),
+            .home = qgetenv("HOME"),
+            .programPath = programFileBytes(),
+        },
+        choice);
+    if (!unreadable.isEmpty()) {
+        reportStartupFailure(tr("The launcher data folder cannot be used."), unreadable);
+        return false;
+    }
+
     if (!FS::ensureFolderPathExists(m_dataPath)) {
         reportStartupFailure(tr("The launcher data folder could not be created."),
                              tr("The launcher data folder could not be created.\n\nMake sure you have the right permissions to the "

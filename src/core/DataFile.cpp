@@ -120,7 +120,7 @@ std::expected<QString, QString> keepCopy(const QString& path, const QString& tag
 std::expected<QByteArray, DataFileError> readDataFile(const QString& path, qint64 maxBytes, Links links)
 {
     const auto fail = [&path](ReadFailure kind, const QString& why) {
-        return std::unexpected(DataFileError{ kind, path + QStringLiteral(": ") + why });
+        return std::unexpected(DataFileError{ kind, path + QStringLiteral(": ") + why, why });
     };
     const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0);
     Descriptor file{ ::open(QFile::encodeName(path).constData(), flags) };
@@ -129,12 +129,14 @@ std::expected<QByteArray, DataFileError> readDataFile(const QString& path, qint6
         if (error == ELOOP && links == Links::Refuse)
             return fail(ReadFailure::NotRegularFile, QStringLiteral("it is a link, which is not followed here"));
         const ReadFailure kind = error == ENOENT ? ReadFailure::Missing : ReadFailure::Unreadable;
+        const QString why = error == ENOENT ? QStringLiteral("it does not exist")
+                                            : QStringLiteral("it cannot be opened: ") + systemError(error);
         return std::unexpected(DataFileError{ kind, QStringLiteral("Unable to open ") + path + QStringLiteral(" for reading: ") +
-                                                        systemError(error) });
+                                                        systemError(error), why });
     }
     struct stat info {};
     if (::fstat(file.fd, &info) != 0)
-        return fail(ReadFailure::Unreadable, systemError(errno));
+        return fail(ReadFailure::Unreadable, QStringLiteral("it cannot be read: ") + systemError(errno));
     if (!S_ISREG(info.st_mode))
         return fail(ReadFailure::NotRegularFile, QStringLiteral("it is not a regular file (a pipe, a device or a folder)"));
     const auto tooLarge = [maxBytes] { return QStringLiteral("it is larger than %1 MiB").arg(maxBytes >> 20); };
@@ -145,8 +147,9 @@ std::expected<QByteArray, DataFileError> readDataFile(const QString& path, qint6
     // more, and every instance of a list reads its settings file this way.
     QByteArray bytes;
     if (const int error = readUpTo(file.fd, info.st_size, maxBytes, bytes))
-        return std::unexpected(DataFileError{ ReadFailure::Unreadable, QStringLiteral("Error reading data from ") + path +
-                                                                           QStringLiteral(": ") + systemError(error) });
+        return std::unexpected(DataFileError{ ReadFailure::Unreadable,
+                                              QStringLiteral("Error reading data from ") + path + QStringLiteral(": ") + systemError(error),
+                                              QStringLiteral("it cannot be read: ") + systemError(error) });
     if (bytes.size() > maxBytes)
         return fail(ReadFailure::TooLarge, tooLarge());
     return bytes;

@@ -16,6 +16,8 @@ enum class ReadFailure { Missing, NotRegularFile, TooLarge, Unreadable };
 struct DataFileError {
     ReadFailure kind = ReadFailure::Unreadable;
     QString message;
+    // What is wrong, without the path, for a notice that names the file itself.
+    QString cause;
 };
 
 enum class Links { Follow, Refuse };

@@ -55,6 +55,12 @@ public:
     std::expected<void, QString> reloadIfUnresolved(Net::Mode netmode);
 
     QString componentsFilePath() const;
+    // What is wrong with the component file at path for load(), as a sentence
+    // for the player; empty when it loads.
+    static QString fileProblem(const QString& path);
+    // fileProblem, also told through KeptFiles when the file is there but
+    // does not load (the file stays as it is).
+    static QString tellDamagedFile(const QString& path);
     QString patchFilePattern() const;
     // Empty for a uid that may not name a file, so the path never leaves "patches".
     QString patchFilePath(const QString& uid) const;

@@ -2,7 +2,10 @@
 #include "game/PackProfile.h"
 
 #include "core/AtomicSave.h"
+#include "core/DataFileProblem.h"
+#include "core/FileSystem.h"
 #include "core/Json.h"
+#include "core/KeptFiles.h"
 #include "core/LaterSaves.h"
 #include "core/StaleTempFiles.h"
 #include "core/UnsavedFiles.h"
@@ -46,15 +49,74 @@ std::expected<ComponentPtr, QString> componentFromJson(PackProfile* parent, cons
     return ComponentPtr(new Component(parent, *uid));
 }
 
+// What load() would refuse in one component of the list, or empty.
+QString componentProblem(const QJsonValue& value, qsizetype number)
+{
+    const QString which = QStringLiteral("Component %1 of its list").arg(number);
+    if (!value.isObject())
+        return QStringLiteral("%1 is %2 where an object belongs.").arg(which, FS::jsonKind(value));
+    const QJsonObject object = value.toObject();
+    const QJsonValue uid = object.value("uid");
+    if (!uid.isString())
+        return QStringLiteral("%1 has %2 as its \"uid\" where a text belongs.").arg(which, FS::jsonKind(uid));
+    if (!isValidComponentUid(uid.toString()))
+        return QStringLiteral("%1 has the \"uid\" \"%2\", which cannot name a component.").arg(which, uid.toString());
+    for (const char* key : { "cachedRequires", "cachedConflicts" }) {
+        Meta::RequireSet set;
+        if (auto parsed = Meta::parseRequires(object, &set, key); !parsed)
+            return QStringLiteral("%1 has a broken \"%2\": %3.").arg(which, QLatin1String(key), parsed.error());
+    }
+    return {};
+}
+
 }  // namespace
+
+QString PackProfile::fileProblem(const QString& path)
+{
+    const auto bytes = FS::readDataFile(path);
+    if (!bytes)
+        return FS::readProblem(bytes.error());
+    if (const QString problem = FS::jsonObjectProblem(*bytes); !problem.isEmpty())
+        return problem;
+    const QJsonObject root = QJsonDocument::fromJson(*bytes).object();
+    const QJsonValue format = root.value("formatVersion");
+    if (!format.isDouble() || !requireInteger(format, kValue))
+        return QStringLiteral("Its \"formatVersion\" is %1 where a whole number belongs.").arg(FS::jsonKind(format));
+    const int version = format.toInt();
+    if (version > 1)
+        return QStringLiteral("It is in format %1, newer than this version of the program reads (1).").arg(version);
+    if (version != 1)
+        return QStringLiteral("It is in format %1, which this program does not read (it reads 1).").arg(version);
+    const QJsonValue components = root.value("components");
+    if (!components.isArray())
+        return QStringLiteral("Its \"components\" is %1 where a list belongs.").arg(FS::jsonKind(components));
+    const QJsonArray list = components.toArray();
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (const QString problem = componentProblem(list.at(i), i + 1); !problem.isEmpty())
+            return problem;
+    return {};
+}
+
+QString PackProfile::tellDamagedFile(const QString& path)
+{
+    const QString problem = fileProblem(path);
+    if (problem.isEmpty() || FS::pathKind(path) == FS::PathKind::Missing)
+        return problem;
+    KeptFiles::report({ QFileInfo(path).absoluteFilePath(), {},
+                        problem + QLatin1Char(' ') +
+                            tr("It was left as it is; the instance cannot be launched until the file is mended.") });
+    return problem;
+}
 
 std::expected<void, QString> PackProfile::load()
 {
     const QString path = componentsFilePath();
     FS::removeStaleTempFiles(path);
     const QString fileName = QFileInfo(path).fileName();
-    const auto fail = [this](const QString& error) -> std::expected<void, QString> {
+    const auto fail = [this, &path](const QString& error) -> std::expected<void, QString> {
         qCritical() << qUtf8Printable(logPrefix()) << "Failed to load the component config";
+        if (QFileInfo::exists(path))
+            tellDamagedFile(path);
         return std::unexpected(error);
     };
 

@@ -2,6 +2,7 @@
 
 #include "core/AnsweredPromise.h"
 #include "core/AtomicSave.h"
+#include "core/DataFileProblem.h"
 #include "core/FileParseCache.h"
 #include "core/FileSystem.h"
 #include "core/KeptFiles.h"
@@ -20,6 +21,8 @@
 #include <QPromise>
 #include <QThreadPool>
 
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -76,18 +79,25 @@ QJsonObject FeatureStore::readCached(const QString& instanceRoot)
     return stores.value(filePath(instanceRoot), [&instanceRoot](const QString&) { return read(instanceRoot); });
 }
 
-bool FeatureStore::write(const QString& instanceRoot, const QJsonObject& store)
+bool FeatureStore::write(const QString& instanceRoot, const QJsonObject& store, QString* error)
 {
-    if (!QDir().mkpath(storeFolder(instanceRoot)))
+    const auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
         return false;
+    };
+    errno = 0;
+    if (!QDir().mkpath(storeFolder(instanceRoot)))
+        return fail(QStringLiteral("its folder cannot be made: %1")
+                        .arg(errno ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("unknown error")));
     const QByteArray data = QJsonDocument(store).toJson(QJsonDocument::Indented);
     // A file the next load would refuse is not written.
     if (data.size() > maxFileSize)
-        return false;
+        return fail(QStringLiteral("it would be larger than %1 MiB").arg(maxFileSize >> 20));
     // The temporary file takes the final mode before any content reaches it.
     if (const auto saved = FS::saveFile(filePath(instanceRoot), data, { .permissions = ownerReadWrite }); !saved) {
         qWarning().noquote() << saved.error();
-        return false;
+        return fail(saved.error());
     }
     FileParseCacheBase::forgetFile(filePath(instanceRoot));
     return true;
@@ -119,6 +129,20 @@ QJsonObject readFeatures(const QString& instanceRoot)
 
 namespace {
 
+// Only the launch history leaves a store it cannot read alone: the player
+// hears once that launches are not being recorded, and why.
+enum class StoreFault : quint8 { Unreadable, Unwritable };
+
+void tellSkippedStore(const QString& instanceRoot, const QString& problem, StoreFault fault)
+{
+    const QString consequence =
+        fault == StoreFault::Unreadable
+            ? QObject::tr("It was left as it is, and the launch history is not being kept in it until it can be read.")
+            : QObject::tr("The launch history is not being kept until it can be written.");
+    KeptFiles::report({ QFileInfo(FeatureStore::filePath(instanceRoot)).absoluteFilePath(), {},
+                        problem + QLatin1Char(' ') + consequence });
+}
+
 // The store to change: the loaded one, an empty one in place of an unreadable
 // store that was kept aside, or nothing when the rule says to leave it.
 std::optional<QJsonObject> storeToChange(const QString& instanceRoot, const QString& what, UnreadableStore rule)
@@ -129,6 +153,8 @@ std::optional<QJsonObject> storeToChange(const QString& instanceRoot, const QStr
     if (rule == UnreadableStore::Skip) {
         qWarning().noquote() << QStringLiteral("Not recording %1, leaving the feature store as it is:").arg(what)
                              << store.error();
+        tellSkippedStore(instanceRoot, FS::jsonObjectFileProblem(FeatureStore::filePath(instanceRoot), FeatureStore::maxFileSize),
+                         StoreFault::Unreadable);
         return std::nullopt;
     }
     if (!FeatureStore::keepAside(instanceRoot))
@@ -196,7 +222,11 @@ bool changeStore(const QString& instanceRoot, const QString& what, const std::fu
     if (!store)
         return false;
     change(*store);
-    return FeatureStore::write(instanceRoot, *store);
+    QString error;
+    const bool written = FeatureStore::write(instanceRoot, *store, &error);
+    if (!written && rule == UnreadableStore::Skip)
+        tellSkippedStore(instanceRoot, QObject::tr("It could not be written (%1).").arg(error), StoreFault::Unwritable);
+    return written;
 }
 
 void changeStoreLater(const QString& instanceRoot, const QString& what, std::function<void(QJsonObject&)> change,

@@ -41,8 +41,9 @@ public:
 
     // Writes the whole object as indented JSON through an atomic save file,
     // mode 0600. False when the folder, the file or the write failed, or the
-    // text would be over maxFileSize; the old file then stays as it was.
-    static bool write(const QString& instanceRoot, const QJsonObject& store);
+    // text would be over maxFileSize; the old file then stays as it was, and
+    // error (when given) says why.
+    static bool write(const QString& instanceRoot, const QJsonObject& store, QString* error = nullptr);
 
     // Renames a store that exists but does not load to "features.json.unreadable-"
     // plus the UTC time (yyyyMMdd-HHmmss), so that no write replaces it. False

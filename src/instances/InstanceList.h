@@ -6,6 +6,7 @@
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <QJsonValue>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -198,6 +199,9 @@ private:
     QMap<QString, QString> m_groupIndex;
     QMap<QString, int> m_groupCounts;
     QSet<QString> m_collapsedGroups;
+    // Group entries of the file in a form this version does not read, by
+    // name: written back as they were, never dropped by a save.
+    QMap<QString, QJsonValue> m_unreadGroups;
     bool m_groupsLoaded = false;
     bool m_instancesProbed = false;
 

@@ -2,6 +2,7 @@
 // are collapsed, and the group file that keeps both.
 #include "instances/InstanceList.h"
 
+#include "core/DataFileProblem.h"
 #include "core/FileSystem.h"
 #include "core/Json.h"
 #include "core/KeptFiles.h"
@@ -22,15 +23,45 @@ namespace {
 
 // Keeps a group file we could not understand next to the new one, so that the
 // next save does not silently replace what the user had.
-void setAside(const QString& path)
+void setAside(const QString& path, const QString& problem)
 {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
     // Never through a copy, which would open a pipe or a device in its place.
-    if (const auto aside = FS::moveAside(path, QStringLiteral("broken")))
-        KeptFiles::report({ QFileInfo(path).absoluteFilePath(), *aside,
-                            QObject::tr("The instance groups file could not be read; it was moved aside and the "
-                                        "instances start without groups.") });
-    else
-        qCritical() << "Could not move the unreadable instance group file" << path << "aside";
+    const auto aside = FS::moveAside(path, QStringLiteral("broken"));
+    if (aside) {
+        KeptFiles::report({ absolute, *aside,
+                            problem + QLatin1Char(' ') +
+                                QObject::tr("The instance groups file was moved aside and the instances start without "
+                                            "groups.") });
+        return;
+    }
+    qCritical() << "Could not move the unreadable instance group file" << path << "aside";
+    KeptFiles::report({ absolute, {},
+                        problem + QLatin1Char(' ') +
+                            QObject::tr("The instance groups file could not be moved aside (%1); the instances start "
+                                        "without groups.")
+                                .arg(aside.error()) });
+}
+
+// Why a group entry is not one this version reads (logged), or empty.
+QString groupEntryProblem(const QString& name, const QJsonValue& entry)
+{
+    if (name.isEmpty()) {
+        qWarning() << "Redundant empty group found";
+        return QObject::tr("A group without a name is listed.");
+    }
+    if (!entry.isObject()) {
+        qWarning().noquote() << QString("Group '%1' in the group list should be an object").arg(name);
+        return QObject::tr("The group \u201c%1\u201d is %2 where an object belongs.").arg(name, FS::jsonKind(entry));
+    }
+    const QJsonValue instances = entry.toObject().value("instances");
+    if (!instances.isArray()) {
+        qWarning().noquote()
+            << QString("Group '%1' in the group list is invalid. It should contain an array called 'instances'.").arg(name);
+        return QObject::tr("The group \u201c%1\u201d has %2 as its \"instances\" where a list belongs.")
+            .arg(name, FS::jsonKind(instances));
+    }
+    return {};
 }
 
 }  // namespace
@@ -190,6 +221,9 @@ void InstanceList::writeGroupList(bool onWorker, QObject* context, std::function
         groups.insert(it.key(), QJsonObject{ { "hidden", m_collapsedGroups.contains(it.key()) },
                                              { "instances", QJsonArray::fromStringList(*it) } });
     }
+    for (auto it = m_unreadGroups.cbegin(); it != m_unreadGroups.cend(); ++it)
+        if (!groups.contains(it.key()))
+            groups.insert(it.key(), *it);
     QJsonObject top{ { "formatVersion", "1" }, { "groups", groups } };
     if (m_collapsedGroups.contains(QString()))
         top.insert("ungrouped", QJsonObject{ { "hidden", true } });
@@ -238,6 +272,7 @@ void InstanceList::loadGroupList()
     m_groupIndex.clear();
     m_groupCounts.clear();
     m_collapsedGroups.clear();
+    m_unreadGroups.clear();
 
     QString path = m_groupFilePath;
     bool migrating = false;
@@ -261,14 +296,14 @@ void InstanceList::loadGroupList()
     if (!bytes) {
         qCritical().noquote() << "Failed to read instance group file :" << bytes.error();
         if (!migrating)
-            setAside(path);
+            setAside(path, FS::jsonObjectFileProblem(path));
         return;
     }
     const auto root = parseJsonObject(*bytes, "Document");
     if (!root) {
         qCritical().noquote() << QString("Failed to parse instance group file: %1").arg(root.error());
         if (!migrating)
-            setAside(path);
+            setAside(path, FS::jsonObjectProblem(*bytes));
         return;
     }
     if (root->value("formatVersion").toVariant().toInt() != 1) {
@@ -276,34 +311,29 @@ void InstanceList::loadGroupList()
         qCritical() << "The instance group file has format version" << root->value("formatVersion").toVariant().toString()
                     << "which this version does not read";
         if (!migrating)
-            setAside(path);
+            setAside(path, tr("It is in format %1, which this version of the program does not read (it reads 1).")
+                               .arg(root->value("formatVersion").toVariant().toString()));
         return;
     }
     if (!root->value("groups").isObject()) {
         qWarning() << "Invalid group list JSON: 'groups' should be an object.";
         if (!migrating)
-            setAside(path);
+            setAside(path, tr("Its \"groups\" is %1 where an object belongs.").arg(FS::jsonKind(root->value("groups"))));
         return;
     }
 
     const QJsonObject groups = root->value("groups").toObject();
     for (auto it = groups.constBegin(); it != groups.constEnd(); ++it) {
         const QString name = it.key();
-        if (name.isEmpty()) {
-            qWarning() << "Redundant empty group found";
-            continue;
-        }
-        if (!it->isObject()) {
-            qWarning().noquote() << QString("Group '%1' in the group list should be an object").arg(name);
+        if (const QString problem = groupEntryProblem(name, *it); !problem.isEmpty()) {
+            m_unreadGroups.insert(name, *it);
+            if (!migrating)
+                KeptFiles::report({ QFileInfo(path).absoluteFilePath(), {},
+                                    problem + QLatin1Char(' ') +
+                                        tr("It was kept in the file as it is and its instances are shown without it.") });
             continue;
         }
         const QJsonObject group = it->toObject();
-        if (!group.value("instances").isArray()) {
-            qWarning().noquote()
-                << QString("Group '%1' in the group list is invalid. It should contain an array called 'instances'.")
-                       .arg(name);
-            continue;
-        }
         if (group.value("hidden").toBool(false))
             m_collapsedGroups.insert(name);
         for (const auto& element : group.value("instances").toArray()) {

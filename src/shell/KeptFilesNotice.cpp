@@ -37,7 +37,7 @@ KeptFilesNotice::KeptFilesNotice(KeptFiles* files, QWidget* window) : QObject(wi
 QMessageBox* KeptFilesNotice::makeBox(const QList<KeptFile>& files, QWidget* parent)
 {
     auto* box = new QMessageBox(QMessageBox::Warning, tr("Files kept aside"),
-                                tr("Some of your files could not be read whole. What was done with each is said below."),
+                                tr("Some of your files could not be used as they are. What was done with each is said below."),
                                 QMessageBox::Ok, parent);
     box->setObjectName(QStringLiteral("keptFilesNotice"));
     // Paths are the player's own names: never rich text.

@@ -10,9 +10,10 @@ class QWidget;
 struct KeptFile;
 
 // Tells the player, in a notice over the main window, which of their files
-// could not be read whole and where each is kept now: those found before the
-// window showed as soon as it shows, later ones as they come. A notice does
-// not hold anything up and takes no room from the pages.
+// could not be used as they are, what is wrong with each and where each is
+// kept now: those found before the window showed as soon as it shows, later
+// ones as they come. A notice does not hold anything up and takes no room
+// from the pages.
 class KeptFilesNotice : public QObject {
     Q_OBJECT
 public:

@@ -1,6 +1,8 @@
 #include "shell/SkinList.h"
 
+#include "core/DataFileProblem.h"
 #include "core/FileSystem.h"
+#include "core/KeptFiles.h"
 #include "instances/InstanceServices.h"
 #include "core/WorkerPool.h"
 
@@ -66,9 +68,22 @@ SkinList::~SkinList()
 
 void SkinList::loadIndex()
 {
-    const auto data = FS::read(m_dir.absoluteFilePath(QStringLiteral("index.json")));
-    if (!data)
+    const QString path = m_dir.absoluteFilePath(QStringLiteral("index.json"));
+    const auto data = FS::readDataFile(path);
+    if (!data && data.error().kind == FS::ReadFailure::Missing)
         return;
+    // The next save writes a fresh index: one that cannot be read goes aside first.
+    if (const QString problem = data ? FS::jsonObjectProblem(*data) : FS::readProblem(data.error()); !problem.isEmpty()) {
+        const auto aside = FS::moveAside(path, QStringLiteral("unreadable"));
+        m_indexHeld = !aside;
+        KeptFiles::report({ path, aside.value_or(QString()),
+                            problem + QLatin1Char(' ') +
+                                (aside ? tr("The skins show with their default model and no cape until they are set again.")
+                                       : tr("It could not be moved aside (%1), so the skins' models and capes are not "
+                                            "saved until it is mended.")
+                                             .arg(aside.error())) });
+        return;
+    }
     for (const QJsonValue& value : QJsonDocument::fromJson(*data).object().value("skins").toArray()) {
         const QJsonObject skin = value.toObject();
         Entry entry;
@@ -81,6 +96,8 @@ void SkinList::loadIndex()
 
 void SkinList::save()
 {
+    if (m_indexHeld)
+        return;
     for (const SkinModel& skin : std::as_const(m_skins))
         m_index.insert(skin.name(), { skin.capeId, skin.url, skin.model() });
     QJsonArray skins;

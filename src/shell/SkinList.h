@@ -103,6 +103,8 @@ private:
         SkinModel::Model model = SkinModel::Model::CLASSIC;
     };
     QHash<QString, Entry> m_index;
+    // An index that could not be read nor moved aside is never saved over.
+    bool m_indexHeld = false;
     // Trash moves under way, kept until they end.
     QList<shared_qobject_ptr<TrashTask>> m_trashing;
 };

@@ -396,6 +396,88 @@ private slots:
         QVERIFY2(QString::fromLocal8Bit(result.err).contains(data), result.err.constData());
     }
 
+    // A data folder named by bytes that are not UTF-8 cannot be opened by
+    // its name: the start ends, saying so, and no other folder is made.
+    void dataFolderNotNamedInUtf8_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("stderrText");
+        QTest::newRow("--dir") << "dir" << "The data folder given with --dir is not valid UTF-8";
+        QTest::newRow("--dir=") << "dir=" << "The data folder given with --dir is not valid UTF-8";
+        QTest::newRow("environment") << "env" << "The data folder given in QUORVALELAUNCHER_DATA_DIR is not valid UTF-8";
+        QTest::newRow("XDG_DATA_HOME") << "xdg" << "The data folder under XDG_DATA_HOME is not valid UTF-8";
+    }
+    void dataFolderNotNamedInUtf8()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, stderrText);
+        QTemporaryDir dir;
+        // The player's folder, with what they keep in it.
+        const QByteArray bad = QFile::encodeName(dir.path()) + "/data-\xff\xfe-bin";
+        QCOMPARE(::mkdir(bad.constData(), 0755), 0);
+        QCOMPARE(::mkdir((bad + "/instances").constData(), 0755), 0);
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+        // Only the shell can hand the program bytes that are not text.
+        const QString script = QStringLiteral(
+            "bad=\"$1/data-$(printf '\\377\\376')-bin\"\n"
+            "case \"$2\" in\n"
+            "dir) exec \"$0\" --dir \"$bad\" ;;\n"
+            "dir=) exec \"$0\" \"--dir=$bad\" ;;\n"
+            "env) export QUORVALELAUNCHER_DATA_DIR=\"$bad\"; exec \"$0\" ;;\n"
+            "xdg) export XDG_DATA_HOME=\"$bad\"; exec \"$0\" ;;\n"
+            "esac\n");
+        QProcess process;
+        QProcessEnvironment env = environment();
+        env.remove("QUORVALELAUNCHER_DATA_DIR");
+        env.remove("XDG_DATA_HOME");
+        process.setProcessEnvironment(env);
+        process.start("/bin/sh", { "-c", script, launcherBinary, dir.path(), given });
+        // A start that went on would wait in the setup window.
+        const bool ended = process.waitForFinished(60000);
+        if (!ended) {
+            process.kill();
+            process.waitForFinished();
+        }
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(ended, qPrintable("the program did not end:\n" + err.right(2000)));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY2(err.contains(stderrText), qPrintable(err));
+        QVERIFY2(err.contains("data-\\xff\\xfe-bin"), qPrintable(err));
+        // Nothing made beside it, nothing made in it.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+        QVERIFY(::access((bad + "/logs").constData(), F_OK) != 0);
+        QVERIFY(::access((bad + "/QuorvaleLauncher").constData(), F_OK) != 0);
+    }
+
+    // A FIFO where a store of the windows' own settings belongs would hold
+    // the start for ever: it is moved aside and told, and the start goes on.
+    void fifoSettingsStoreDoesNotHoldTheStart_data()
+    {
+        QTest::addColumn<QString>("area");
+        QTest::newRow("Appearance") << "Appearance";
+        QTest::newRow("Servers") << "Servers";
+    }
+    void fifoSettingsStoreDoesNotHoldTheStart()
+    {
+        QFETCH(QString, area);
+        QTemporaryDir home;
+        QVERIFY(ProgramEnvironment::prepare(home.path()));
+        const QString store = home.filePath("config/Quorvale/" + area + ".conf");
+        QVERIFY(QDir().mkpath(QFileInfo(store).absolutePath()));
+        QCOMPARE(::mkfifo(QFile::encodeName(store).constData(), 0600), 0);
+        QTemporaryDir dir;
+        const QString data = dir.filePath("data");
+        QVERIFY(ProgramEnvironment::seedSettings(data));
+        QProcess* process = start({ "--dir", data }, ProgramEnvironment::make(home.path()));
+        QTRY_VERIFY_WITH_TIMEOUT(startedUp(process), 60000);
+        const QString err = QString::fromUtf8(m_errorOutput[process]);
+        QVERIFY2(err.contains(store + " - It is not a regular file"), qPrintable(err.right(3000)));
+        QVERIFY(!QFileInfo::exists(store));
+        QCOMPARE(QDir(QFileInfo(store).absolutePath()).entryList({ area + ".conf.unreadable-*" }, QDir::System).size(), 1);
+    }
+
     // A request a second copy hands over while the running one still starts
     // (here its setup wizard waits) reaches the log with its secrets masked.
     void requestDuringStartupIsLoggedRedacted()

@@ -1,4 +1,5 @@
 #include "InstanceFixtures.h"
+#include "core/KeptFiles.h"
 #include "instances/InstanceList.h"
 
 #include <QAbstractItemModelTester>
@@ -8,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace fixtures;
 
@@ -201,6 +204,52 @@ private slots:
             QCOMPARE(savedFile().value("formatVersion").toString(), QString("1"));
             QCOMPARE(readFile(path("data/" + aside.first())), content);
         }
+    }
+
+    // An entry of a form this version does not read stays in the file as it
+    // was through the next save, and the window is told which and why.
+    void unreadEntriesSurviveASave()
+    {
+        KeptFiles kept;
+        KeptFiles::Scoped keptScope(&kept);
+        writeFile(groupFile(), R"({"formatVersion": "1", "groups": {"A": 5, "B": {"instances": "one"},
+                                   "C": {"instances": ["one"]}}})");
+        auto list = loadedList();
+        QCOMPARE(list->getGroups(), QStringList{ "C" });
+        list->setInstanceGroup("two", "D");
+
+        const QJsonObject groups = savedFile().value("groups").toObject();
+        QCOMPARE(groups.value("A"), QJsonValue(5));
+        QCOMPARE(groups.value("B"), QJsonValue(QJsonObject{ { "instances", "one" } }));
+        QCOMPARE(groups.value("D").toObject().value("instances").toArray(), QJsonArray{ "two" });
+        QStringList told;
+        for (const KeptFile& file : kept.all()) {
+            QCOMPARE(file.path, QFileInfo(groupFile()).absoluteFilePath());
+            told << file.what;
+        }
+        QCOMPARE(told.size(), 2);
+        QVERIFY2(told.join('\n').contains("\u201c" "A" "\u201d is a number where an object belongs."), qPrintable(told.join('\n')));
+        QVERIFY2(told.join('\n').contains(R"(has a text as its "instances" where a list belongs.)"), qPrintable(told.join('\n')));
+
+        // Read again, the entries are still there and still not taken.
+        auto again = loadedList();
+        QCOMPARE(again->getInstanceGroup("two"), QString("D"));
+        again->setInstanceGroup("three", "D");
+        QCOMPARE(savedFile().value("groups").toObject().value("A"), QJsonValue(5));
+    }
+
+    // A FIFO in the file's place is moved aside without being opened for a
+    // read that would wait, and the notice says what it was.
+    void fifoGroupFileIsToldWithItsCause()
+    {
+        KeptFiles kept;
+        KeptFiles::Scoped keptScope(&kept);
+        QVERIFY(QDir().mkpath(path("data")));
+        QCOMPARE(::mkfifo(QFile::encodeName(groupFile()).constData(), 0600), 0);
+        auto list = loadedList();
+        QCOMPARE(kept.all().size(), 1);
+        QVERIFY2(kept.all().first().what.startsWith("It is not a regular file"), qPrintable(kept.all().first().what));
+        QVERIFY(!kept.all().first().keptAs.isEmpty());
     }
 
     void collapsedEmptyGroupIsNotWrittenBack()

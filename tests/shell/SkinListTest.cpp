@@ -1,7 +1,9 @@
 #include "shell/SkinList.h"
 
+#include "core/KeptFiles.h"
 #include "core/TrashPortal.h"
 #include "instances/InstanceServices.h"
+#include "support/TestFiles.h"
 
 #include <QAbstractItemModelTester>
 #include <QBuffer>
@@ -217,6 +219,27 @@ private slots:
         QCOMPARE(again.skin("alex")->model(), SkinModel::Model::SLIM);
         QCOMPARE(again.skin("alex")->capeId, QString("cape-1"));
         QCOMPARE(again.skin("alex")->url, QString("http://t/alex.png"));
+    }
+
+    // An index that cannot be read is moved aside before the save writes a
+    // fresh one, and the window is told.
+    void unreadableIndexIsKeptAside()
+    {
+        KeptFiles kept;
+        KeptFiles::Scoped keptScope(&kept);
+        QTemporaryDir dir;
+        writeSkin(dir.filePath("alex.png"), { 64, 64 });
+        const QByteArray damaged = R"({"skins": [{"name": "alex", "model": "SLIM", "capeId": "cape-1")";
+        QVERIFY(TestFiles::write(dir.filePath("index.json"), damaged));
+        {
+            SkinList list({ .instances = InstanceServices::get() }, nullptr, dir.path(), nullptr);
+            QCOMPARE(list.rowCount(), 1);
+        }
+        QCOMPARE(kept.all().size(), 1);
+        const KeptFile told = kept.all().first();
+        QCOMPARE(told.path, dir.filePath("index.json"));
+        QVERIFY2(told.what.startsWith("It ends early"), qPrintable(told.what));
+        QCOMPARE(TestFiles::read(told.keptAs), damaged);
     }
 
     void rename_data()

@@ -3,6 +3,7 @@
 #include "core/Installable.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <map>
@@ -31,6 +32,13 @@ public:
 
     // "<user configuration folder>/Quorvale", where the program keeps them.
     static QString defaultFolder();
+
+    // Moves "<area>.conf" in folder aside when it is there but is no regular
+    // file (a FIFO, a device, or a link to one), and tells which through
+    // KeptFiles: windows read some areas through QSettings of their own, which
+    // would wait on a FIFO for ever or read a device without end. Before any
+    // of them is opened.
+    static void setAsideUnusableFiles(const QString& folder, const QStringList& areas);
 
 private:
     QString m_folder;

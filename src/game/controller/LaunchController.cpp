@@ -39,6 +39,20 @@ const QString loaderListNeeded =
         .arg(Fabric12111::gameVersion);
 const QString profilerFailed = QStringLiteral("Profiler startup failed!");
 
+// The pin check of the component file; a file that does not load as a
+// component list is refused as such, naming the file and what is wrong.
+QString componentFileRefusal(const QString& instanceRoot)
+{
+    const QString refusal = Fabric12111::validateComponentFile(instanceRoot);
+    const QString path = instanceRoot + QStringLiteral("/vrk-pack.json");
+    const QString problem = PackProfile::tellDamagedFile(path);
+    if (problem.isEmpty())
+        return refusal;
+    const QString cannotRead = QStringLiteral("Cannot read instance components.");
+    return (refusal == cannotRead ? cannotRead : QStringLiteral("Invalid instance components.")) + QLatin1Char('\n') +
+           QDir::toNativeSeparators(path) + QStringLiteral(": ") + problem;
+}
+
 QString modeWord(LaunchMode mode)
 {
     switch (mode) {
@@ -128,7 +142,7 @@ void LaunchController::executeTask()
     connect(this, &Task::failed, this, &LaunchController::recordFailure);
     connect(this, &Task::succeeded, this, &LaunchController::recordSuccess);
 
-    const QString componentError = Fabric12111::validateComponentFile(m_instance->instanceRoot());
+    const QString componentError = componentFileRefusal(m_instance->instanceRoot());
     if (!componentError.isEmpty()) {
         failWithBox(componentError, QStringLiteral("Unsupported instance"));
         return;
@@ -507,7 +521,7 @@ void LaunchController::startLaunchTask()
         return;
     }
     const QString root = m_instance->instanceRoot();
-    const QString componentError = Fabric12111::validateComponentFile(root);
+    const QString componentError = componentFileRefusal(root);
     if (!componentError.isEmpty()) {
         failWithBox(componentError, QStringLiteral("Unsupported instance"));
         return;

@@ -2,6 +2,7 @@
 
 #include "buildconfig/BuildConfig.h"
 #include "buildconfig/BuildConfigOverride.h"
+#include "core/KeptFiles.h"
 #include "launch/GenericProfiler.h"
 #include "launch/JProfiler.h"
 #include "launch/LogModel.h"
@@ -11,6 +12,8 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 using namespace controllertest;
 
@@ -635,6 +638,60 @@ private slots:
             QVERIFY(!world.instance->isRunning());
         // Stopped near the bound, not read to its end.
         QVERIFY2(*sent < 32 * 1024 * 1024, qPrintable(QString::number(*sent)));
+    }
+
+    // A component file that does not read as a list refuses the launch naming
+    // the file and what is wrong with it, and the window's list names it too.
+    void damagedComponentFileIsNamed_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("truncated") << pinnedComponents().left(30) << "Invalid instance components." << "It ends early";
+        QTest::newRow("null") << QByteArray("null") << "Invalid instance components."
+                              << "It holds null where an object belongs.";
+        QTest::newRow("newer format")
+            << QByteArray(R"({"formatVersion": 2, "components": [{"uid": "net.minecraft", "version": "1.21.11"},
+                              {"uid": "net.fabricmc.fabric-loader", "version": "0.16.9"}]})")
+            << "Invalid instance components." << "It is in format 2, newer than this version of the program reads (1).";
+        QTest::newRow("fifo") << QByteArray("<fifo>") << "Cannot read instance components." << "It is not a regular file";
+        QTest::newRow("missing") << QByteArray("<missing>") << "Cannot read instance components." << "It does not exist.";
+    }
+    void damagedComponentFileIsNamed()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, refusal);
+        QFETCH(QString, cause);
+        // The history an earlier launch wrote on a worker lands first.
+        QTRY_VERIFY(!featureUpdatesPending());
+        KeptFiles kept;
+        KeptFiles::Scoped keptScope(&kept);
+        World world;
+        world.accounts.addAccount(MinecraftAccount::createOffline("Steve"));
+        world.accounts.setDefaultAccount(world.accounts.at(0));
+        const QString path = world.root() + "/vrk-pack.json";
+        QVERIFY(QFile::remove(path));
+        if (bytes == "<fifo>")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (bytes != "<missing>")
+            QVERIFY(TestFiles::write(path, bytes));
+        Run run(world);
+        QVERIFY(run.run());
+
+        const QString reason = run.failReason();
+        QVERIFY2(reason.startsWith(refusal + "\n" + path + ": " + cause), qPrintable(reason));
+        QCOMPARE(world.prompts.calls.last(), "critical:Unsupported instance|" + reason);
+        if (bytes == "<missing>")
+            return;
+        QStringList told;
+        for (const KeptFile& file : kept.all())
+            told << file.path + ": " + file.what;
+        QVERIFY2(told.size() == 1, qPrintable(told.join('\n')));
+        QCOMPARE(kept.all().first().path, path);
+        QVERIFY2(kept.all().first().what.startsWith(cause), qPrintable(kept.all().first().what));
+        if (bytes != "<fifo>")
+            QCOMPARE(TestFiles::read(path), bytes);
+        QTRY_VERIFY(!featureUpdatesPending());
     }
 
     // Without an answer from the loader list service, the list kept from the
