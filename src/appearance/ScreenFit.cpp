@@ -107,9 +107,12 @@ constexpr const char* scrollName = "quorvaleScreenFitScroll";
 
 // Puts the parts of the window that asked for it (the property
 // "quorvaleScrollsWhenCramped") into scroll areas where they stand, so the
-// rest (a title, a row of buttons) stays in view. False when none asked.
-bool wrapMarkedParts(QWidget* window)
+// rest (a title, a row of buttons) stays in view. Each part keeps the height
+// it has at the window's own minimum: wrapped texts inside it need more than
+// its minimum size hint tells. False when none asked.
+bool wrapMarkedParts(QWidget* window, QSize ownMinimum)
 {
+    const int spare = window->height() - ownMinimum.height();
     bool wrapped = false;
     for (QWidget* part : window->findChildren<QWidget*>()) {
         if (!part->property("quorvaleScrollsWhenCramped").toBool() || part->window() != window
@@ -117,6 +120,8 @@ bool wrapMarkedParts(QWidget* window)
             continue;
         if (part->parentWidget()->parentWidget() && qobject_cast<QScrollArea*>(part->parentWidget()->parentWidget()))
             continue;
+        if (spare >= 0)
+            part->setMinimumHeight(std::max(part->minimumHeight(), part->height() - spare));
         auto* scroll = new QScrollArea(part->parentWidget());
         QLayoutItem* old = part->parentWidget()->layout()->replaceWidget(part, scroll);
         if (!old) {
@@ -229,7 +234,7 @@ public:
         WindowFit fit = fitWindow(frame, margins, m_own, contentMinimum(window), area);
         // The parts that may scroll first; the whole content only where that
         // is not enough.
-        if (fit.scrolls && wrapMarkedParts(window))
+        if (fit.scrolls && wrapMarkedParts(window, m_own))
             fit = fitWindow(frame, margins, m_own, contentMinimum(window), area);
         if (fit.scrolls && wrapContent(window))
             fit = fitWindow(frame, margins, m_own, contentMinimum(window), area);
