@@ -189,14 +189,19 @@ bool wrapContent(QWidget* window)
     return true;
 }
 
-// What the window's layout needs once what changed in it is counted.
-QSize contentMinimum(QWidget* window)
+// What the window's layout needs once what changed in it is counted, its
+// wrapped texts at the width it can have included.
+QSize contentMinimum(QWidget* window, int width)
 {
-    if (QLayout* layout = window->layout()) {
-        layout->invalidate();
-        layout->activate();
-    }
-    return window->minimumSizeHint();
+    QLayout* layout = window->layout();
+    if (!layout)
+        return window->minimumSizeHint();
+    layout->invalidate();
+    layout->activate();
+    QSize needed = window->minimumSizeHint();
+    if (layout->hasHeightForWidth())
+        needed.setHeight(std::max(needed.height(), layout->totalMinimumHeightForWidth(width)));
+    return needed;
 }
 
 class ScreenFitter : public QObject {
@@ -231,13 +236,14 @@ public:
                 moveFrameTo(fitWindow(frame, margins, window->size(), window->size(), area).framePos);
             return;
         }
-        WindowFit fit = fitWindow(frame, margins, m_own, contentMinimum(window), area);
+        const int width = std::min(window->width(), area.width() - extraOf(margins).width());
+        WindowFit fit = fitWindow(frame, margins, m_own, contentMinimum(window, width), area);
         // The parts that may scroll first; the whole content only where that
         // is not enough.
         if (fit.scrolls && wrapMarkedParts(window, m_own))
-            fit = fitWindow(frame, margins, m_own, contentMinimum(window), area);
+            fit = fitWindow(frame, margins, m_own, contentMinimum(window, width), area);
         if (fit.scrolls && wrapContent(window))
-            fit = fitWindow(frame, margins, m_own, contentMinimum(window), area);
+            fit = fitWindow(frame, margins, m_own, contentMinimum(window, width), area);
         m_applied = fit.minimum;
         if (window->minimumSize() != fit.minimum)
             window->setMinimumSize(fit.minimum);
@@ -260,7 +266,7 @@ public:
             // The window system has framed the window since, or it was made
             // larger than its screen: fit it again once the event is done.
             // A move by the user keeps the frame it had.
-            if (m_window->isVisible() && !m_queued && (frameMarginsOf(m_window) != m_margins || tooLarge())) {
+            if (m_window->isVisible() && !m_queued && (frameMarginsOf(m_window) != m_margins || (tooLarge() && !insists()))) {
                 m_queued = true;
                 QMetaObject::invokeMethod(this, [this] {
                     m_queued = false;
@@ -275,6 +281,14 @@ public:
     }
 
 private:
+    // The window set again the minimum a fit had to shrink (a floor of its
+    // own that follows its content): it keeps it rather than the two taking
+    // turns for ever.
+    bool insists() const
+    {
+        return m_window->minimumSize() != m_applied && m_window->minimumSize() == m_own;
+    }
+
     bool tooLarge() const
     {
         const QRect area = availableAreaOf(m_window);

@@ -1,5 +1,7 @@
 #include "appearance/ScreenFit.h"
 
+#include "appearance/HeightForWidth.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -110,6 +112,27 @@ private slots:
         QVERIFY(buttons->isVisible());
         const QRect shown(buttons->mapTo(&dialog, QPoint(0, 0)), buttons->size());
         QVERIFY(dialog.rect().contains(shown));
+    }
+
+    // A text that wraps onto more lines than the screen holds, in a dialog
+    // whose minimum follows it: the dialog fits and the text scrolls.
+    void wrappedTextTallerThanTheScreen()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QDialog dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* text = new QLabel(QStringLiteral("A line of words that wraps. ").repeated(area.height() / 2));
+        text->setWordWrap(true);
+        layout->addWidget(text);
+        layout->addWidget(new QDialogButtonBox(QDialogButtonBox::Ok));
+        dialog.resize(400, 300);
+        Quorvale::Appearance::followHeightForWidth(&dialog);
+        Quorvale::Appearance::fitToScreen(&dialog);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        settle();
+        QVERIFY2(area.contains(dialog.frameGeometry()), qPrintable(QStringLiteral("%1x%2").arg(dialog.width()).arg(dialog.height())));
+        QVERIFY(insideScrollArea(text));
     }
 
     // In a main window, the part that asked for it scrolls; the rest stays.
