@@ -105,6 +105,15 @@ bool isButtonRow(QLayoutItem* item)
 
 constexpr const char* scrollName = "quorvaleScreenFitScroll";
 
+QScrollArea* emptyScrollArea(QWidget* parent)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    return scroll;
+}
+
 // Puts the parts of the window that asked for it (the property
 // "quorvaleScrollsWhenCramped") into scroll areas where they stand, so the
 // rest (a title, a row of buttons) stays in view. Each part keeps the height
@@ -122,7 +131,8 @@ bool wrapMarkedParts(QWidget* window, QSize ownMinimum)
             continue;
         if (spare >= 0)
             part->setMinimumHeight(std::max(part->minimumHeight(), part->height() - spare));
-        auto* scroll = new QScrollArea(part->parentWidget());
+        // The area takes the part's place in the layout before the part.
+        QScrollArea* scroll = emptyScrollArea(part->parentWidget());
         QLayoutItem* old = part->parentWidget()->layout()->replaceWidget(part, scroll);
         if (!old) {
             delete scroll;
@@ -130,9 +140,6 @@ bool wrapMarkedParts(QWidget* window, QSize ownMinimum)
         }
         delete old;
         scroll->setObjectName(QLatin1String(scrollName) + QStringLiteral("Part"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setFocusPolicy(Qt::NoFocus);
         scroll->setWidget(part);
         part->setAutoFillBackground(false);
         scroll->show();
@@ -376,10 +383,7 @@ void fitToScreen(QWidget* window)
 
 QScrollArea* scrollingArea(QWidget* content, QWidget* parent)
 {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setFocusPolicy(Qt::NoFocus);
+    QScrollArea* scroll = emptyScrollArea(parent);
     scroll->setWidget(content);
     return scroll;
 }
