@@ -126,6 +126,8 @@ function(quorvale_register_test name)
     if(name IN_LIST QUORVALE_ROOT_TESTS)
         set_tests_properties(${name} PROPERTIES LABELS needs-root)
     endif()
+    # Offscreen, the tests see one desktop-sized screen (tests/offscreen.json),
+    # not the platform's own 800 x 800, so windows keep the sizes they ask for.
     # A program whose cases all skipped did not test anything: CTest shows it
     # as skipped, not passed. Qt Test counts initTestCase and cleanupTestCase as
     # passed, so "2 passed" with skips means no case ran; a skip in initTestCase
@@ -133,7 +135,7 @@ function(quorvale_register_test name)
     set_tests_properties(${name} PROPERTIES
         SKIP_REGULAR_EXPRESSION "SKIP   : [A-Za-z0-9_:]*::initTestCase\\(\\);Totals: 2 passed, 0 failed, [1-9][0-9]* skipped"
         TIMEOUT 300
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FORCE_STDERR_LOGGING=1;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/offscreen.json;QT_FORCE_STDERR_LOGGING=1;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1")
     if(on_x)
         set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT QT_QPA_PLATFORM=xcb)
     endif()

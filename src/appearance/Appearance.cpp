@@ -1,6 +1,7 @@
 #include "appearance/Appearance.h"
 
 #include "appearance/Motion.h"
+#include "appearance/ScreenFit.h"
 #include "windoweffects/KWindowEffects.h"
 
 #include <QAbstractButton>
@@ -133,6 +134,9 @@ public:
         case QEvent::Show:
             applyBlur(widget);
             rewriteOwnTitle(widget);
+            // Every window opens inside its screen, however small.
+            if (!qobject_cast<QMenu*>(widget) && isDecoratedWindow(widget))
+                fitToScreen(widget);
             break;
         case QEvent::WindowTitleChange:
             // A title the window's own code sets is the one later rewrites

@@ -3,6 +3,7 @@
 #include "appearance/Appearance.h"
 #include "appearance/ContentWidth.h"
 #include "appearance/HeightForWidth.h"
+#include "appearance/ScreenFit.h"
 #include "appearance/StudioChoosers.h"
 #include "core/AtomicSave.h"
 #include "windoweffects/KWindowEffects.h"
@@ -73,6 +74,8 @@ AppearanceStudio::AppearanceStudio(Services services, QWidget* parent) : QDialog
 {
     setWindowTitle(QStringLiteral("Appearance studio"));
     resize(760, 760);
+    // On a smaller screen it fits the screen; its settings already scroll.
+    fitToScreen(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(14);

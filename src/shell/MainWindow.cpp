@@ -4,6 +4,7 @@
 #include "instances/InstanceList.h"
 #include "instances/InstanceServices.h"
 #include "appearance/Appearance.h"
+#include "appearance/ScreenFit.h"
 #include "shell/KeptFilesNotice.h"
 #include "shell/UnsavedFilesNotice.h"
 #include "shell/MainWindowAccounts.h"
@@ -53,6 +54,8 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
         setWindowIcon(m_services.logo);
     setWindowTitle(Quorvale::Appearance::displayName());
     setMinimumSize(1060, 700);
+    // On a smaller screen the window fits it and its pages scroll.
+    Quorvale::Appearance::fitToScreen(this);
     setAccessibleName(m_services.displayName);
     ui->mainToolBar->hide();
     ui->newsToolBar->hide();
@@ -70,6 +73,8 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
     mainColumn->addWidget(m_home->buildMasthead(ui->centralWidget));
     m_contentStack = new QStackedWidget(ui->centralWidget);
     m_contentStack->setObjectName(QStringLiteral("quorvaleContentStack"));
+    // On a screen too small for the window the pages scroll, not the masthead.
+    m_contentStack->setProperty("quorvaleScrollsWhenCramped", true);
     mainColumn->addWidget(m_contentStack, 1);
 
     m_library->buildInstanceToolBar();

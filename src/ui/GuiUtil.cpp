@@ -1,6 +1,7 @@
 #include "ui/GuiUtil.h"
 
 #include "appearance/HeightForWidth.h"
+#include "appearance/ScreenFit.h"
 
 #include "core/settings/SettingsObject.h"
 #include "net/Environment.h"
@@ -25,7 +26,6 @@
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -546,27 +546,12 @@ void uploadPaste(const QString& name, const QString& text, QWidget* parent, cons
 
 QSize sizeOnScreen(QSize wanted, QSize minimum, QSize frameExtra, QSize available)
 {
-    return wanted.boundedTo(available - frameExtra).expandedTo(minimum);
+    return Quorvale::Appearance::sizeOnScreen(wanted, minimum, frameExtra, available);
 }
 
 void keepOnScreen(QWidget* window)
 {
-    if (!window || !window->isWindow())
-        return;
-    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    // The frame's extra size around the contents, known once the window is shown.
-    const QSize frameExtra = window->frameGeometry().size() - window->geometry().size();
-    const QSize wanted = sizeOnScreen(window->size(), window->minimumSize(), frameExtra, area.size());
-    if (wanted != window->size())
-        window->resize(wanted);
-    QRect frame = window->frameGeometry();
-    frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width() + 1)));
-    frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height() + 1)));
-    if (frame.topLeft() != window->frameGeometry().topLeft())
-        window->move(frame.topLeft());
+    Quorvale::Appearance::keepOnScreen(window);
 }
 
 void pinToCurrentPlace(QWidget* window)
@@ -619,12 +604,7 @@ void insetPage(QWidget* page)
 
 QScrollArea* scrollingArea(QWidget* content, QWidget* parent)
 {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidget(content);
-    return scroll;
+    return Quorvale::Appearance::scrollingArea(content, parent);
 }
 
 }  // namespace GuiUtil

@@ -70,6 +70,9 @@ int main(int argc, char** argv)
         listTests(argv[0]);
         return 2;
     }
+    // Run by hand offscreen, a test sees the screen CTest gives it.
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" QUORVALE_OFFSCREEN_SCREENS);
     // The class sees the command line its own program had, and the
     // application name it had (derived from that program's file name), which
     // keeps the per-application folders of parallel tests apart.

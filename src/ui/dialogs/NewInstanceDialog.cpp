@@ -1,5 +1,6 @@
 #include "ui/dialogs/NewInstanceDialog.h"
 
+#include "appearance/ScreenFit.h"
 #include "core/settings/SettingsObject.h"
 #include "instances/IconList.h"
 #include "instances/InstanceList.h"
@@ -144,6 +145,8 @@ NewInstanceDialog::NewInstanceDialog(Services services,
         openLink(url, extraInfo);
     updateDialogState();
     restoreSize(parent);
+    // Narrower than its minimum width where the screen is.
+    Quorvale::Appearance::fitToScreen(this);
     connect(m_container, &PageContainer::selectedPageChanged, this, &NewInstanceDialog::selectedPageChanged);
     // The keys typed first name the instance, whichever page is shown.
     ui->instNameTextBox->setFocus(Qt::OtherFocusReason);

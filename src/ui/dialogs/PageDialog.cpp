@@ -1,5 +1,6 @@
 #include "ui/dialogs/PageDialog.h"
 
+#include "appearance/ScreenFit.h"
 #include "core/settings/SettingsObject.h"
 #include "instances/InstanceServices.h"
 #include "ui/GuiUtil.h"
@@ -83,6 +84,9 @@ PageDialog::PageDialog(BasePageProvider* pageProvider, Services services, QStrin
         setMinimumSize(std::min(screen->width(), 980), std::min(screen->height(), 650));
         resize(GuiUtil::sizeOnScreen(QSize(1160, 800), minimumSize(), QSize(0, 0), *screen));
     }
+    // The rule counts no frame: the frame too stays on the screen, and the
+    // pages scroll where that leaves too little room.
+    Quorvale::Appearance::fitToScreen(this);
 }
 
 void PageDialog::showEvent(QShowEvent* event)

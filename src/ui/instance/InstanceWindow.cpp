@@ -1,12 +1,11 @@
 #include "ui/instance/InstanceWindow.h"
 
-#include "ui/GuiUtil.h"
-
 #include "core/settings/SettingsObject.h"
 #include "instances/IconList.h"
 #include "instances/InstanceServices.h"
 #include "game/MinecraftInstance.h"
 #include "appearance/Appearance.h"
+#include "appearance/ScreenFit.h"
 #include "appearance/VeskMenu.h"
 #include "ui/instance/LaunchMenuActions.h"
 #include "ui/instance/InstanceWindowServices.h"
@@ -109,8 +108,8 @@ InstanceWindow::InstanceWindow(BaseInstance* instance, const UiServices& service
             QByteArray::fromBase64(settings->get(QStringLiteral("ConsoleWindowGeometry")).toString().toUtf8()));
     }
     // A first open (or a size stored on a larger screen) stays on this screen,
-    // once the window has taken its size on being shown.
-    QTimer::singleShot(0, this, [this] { GuiUtil::keepOnScreen(this); });
+    // its frame included, and its pages scroll where the screen is small.
+    Quorvale::Appearance::fitToScreen(this);
 
     m_launchTask = m_instance->getLaunchTask();
     connect(m_instance, &BaseInstance::launchTaskChanged, this, &InstanceWindow::instanceLaunchTaskChanged);

@@ -153,6 +153,8 @@ void PageContainer::buildLayout()
 {
     canvas = new QFrame(this);
     canvas->setObjectName(QStringLiteral("quorvaleSettingsCanvas"));
+    // On a screen too small for the window the pages scroll, not the buttons.
+    canvas->setProperty("quorvaleScrollsWhenCramped", true);
     stackLayout = new QStackedLayout(canvas);
     stackLayout->setContentsMargins(0, 0, 0, 0);
     stackLayout->addWidget(new QWidget(this));

@@ -55,6 +55,12 @@ public slots:
 class PageDialogTest : public QObject {
     Q_OBJECT
 
+public:
+    // The offscreen platform's own screen, smaller than both size rules,
+    // not the desktop-sized one the other tests get.
+    static void initMain() { qputenv("QT_QPA_PLATFORM", "offscreen"); }
+
+private:
     QTemporaryDir m_dir;
     std::unique_ptr<INISettingsObject> m_global;
     TestServices m_services;

@@ -154,7 +154,8 @@ QWidget* progress(bool steps)
     return settled(dialog);
 }
 
-QWidget* newInstanceDialog(bool curseForge)
+// At the gallery's size, or at the size it first opens at.
+QWidget* newInstanceDialog(bool curseForge, bool firstSize = false)
 {
     PlaceholderMakers makers;
     NewInstancePageMakers::Scoped installed(&makers);
@@ -168,7 +169,8 @@ QWidget* newInstanceDialog(bool curseForge)
     }
     auto* dialog = new NewInstanceDialog(NewInstanceDialog::Services{ installedUiServices() }, "Survival");
     dialog->setCreationTask("Fabulously Optimized", nullptr);
-    dialog->resize(1100, 640);
+    if (!firstSize)
+        dialog->resize(1100, 640);
     return settled(dialog);
 }
 
@@ -225,6 +227,11 @@ QWidget* newInstance(ThemeManager&)
 QWidget* newInstanceCurseForge(ThemeManager&)
 {
     return newInstanceDialog(true);
+}
+
+QWidget* newInstanceFirstSize(ThemeManager&)
+{
+    return newInstanceDialog(false, true);
 }
 
 QWidget* copyExt(ThemeManager&)

@@ -20,6 +20,8 @@ QWidget* progressPlain(ThemeManager&);
 QWidget* progressSteps(ThemeManager&);
 QWidget* newInstance(ThemeManager&);
 QWidget* newInstanceCurseForge(ThemeManager&);
+// As it first opens, before a size of its own is stored.
+QWidget* newInstanceFirstSize(ThemeManager&);
 QWidget* copyExt(ThemeManager&);
 QWidget* copyBtrfsHardLinks(ThemeManager&);
 QWidget* shortcut(ThemeManager&);

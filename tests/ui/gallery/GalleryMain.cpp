@@ -12,8 +12,12 @@
 #include "Gallery.h"
 #include "WindowChecks.h"
 
+#include "appearance/Appearance.h"
+
 #include <QApplication>
 #include <QImage>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
@@ -57,6 +61,12 @@ int main(int argc, char** argv)
         }
         std::printf("Wrote %lld screenshots into %s\n", static_cast<long long>(written.size()), qPrintable(out));
     }
+    // The window filter, as start-up installs it (the appearance gallery
+    // has installed it in a full run): windows fit their screen. The theme
+    // comes from a store of the run's own, never the user's.
+    QTemporaryDir config;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+    Quorvale::Appearance::install();
     const QString root = folder(4, "build/screenshots");
     const QString suffix = folder(5, "");
     QStringList problems;

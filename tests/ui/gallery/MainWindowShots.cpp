@@ -45,8 +45,9 @@
 namespace mainwindowshots {
 
 // The main window over a library written for the shot, on the given page;
-// the selected instance running when asked.
-QWidget* mainWindow(bool withInstances, int page, bool running = false)
+// the selected instance running when asked. An invalid size leaves the
+// window at the size it opens at.
+QWidget* mainWindow(bool withInstances, int page, bool running = false, QSize size = QSize(1440, 900))
 {
     auto* dir = new QTemporaryDir;
     auto* global = new INISettingsObject(dir->filePath("global.cfg"));
@@ -134,7 +135,8 @@ QWidget* mainWindow(bool withInstances, int page, bool running = false)
         delete dir;
     });
     window->contentStack()->setCurrentIndex(page);
-    window->resize(1440, 900);
+    if (size.isValid())
+        window->resize(size);
     if (running) {
         if (BaseInstance* selected = list->getInstanceById(QStringLiteral("skyblock")))
             selected->setRunning(true);
@@ -330,6 +332,7 @@ const Gallery::AreaRegistrar area("main-window", [] {
         { "library-context-menu", [](ThemeManager&) -> QWidget* { return mainWindow(true, 5); },
           { contextMenu("library-context-menu") } },
         { "home-running", [](ThemeManager&) -> QWidget* { return mainWindow(true, 0, true); } },
+        { "home-first-size", [](ThemeManager&) -> QWidget* { return mainWindow(true, 0, false, QSize()); } },
         { "kept-files-notice", [](ThemeManager&) -> QWidget* { return keptFilesNotice(); } },
         { "unsaved-files-notice",
           [](ThemeManager&) -> QWidget* { return UnsavedFilesNotice::makeBox(unsavedFiles(), nullptr); } },

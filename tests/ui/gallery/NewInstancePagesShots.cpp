@@ -1,4 +1,5 @@
 #include "InstalledUiServices.h"
+#include "DialogShots.h"
 #include "Gallery.h"
 #include "InstalledUiServices.h"
 
@@ -246,6 +247,7 @@ const Gallery::AreaRegistrar area("new-instance-pages", [] {
         { "optional-mods", [](ThemeManager&) -> QWidget* { return optionalModsDialog(); } },
         { "optional-mods-warning", [](ThemeManager&) -> QWidget* { return warningBox(); } },
         { "choose-version", [](ThemeManager&) -> QWidget* { return chooseVersion(); } },
+        { "dialog-first-size", Gallery::DialogShots::newInstanceFirstSize },
     };
 });
 

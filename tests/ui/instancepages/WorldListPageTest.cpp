@@ -465,6 +465,9 @@ private slots:
         QFETCH(bool, running);
         QFETCH(QMessageBox::StandardButton, answer);
         QFETCH(bool, opens);
+        // Each row opens the dialog as the first time: the size an earlier
+        // row kept would hold instead.
+        m_global->set("DataPackDownloadGeometry", QByteArray());
         makeInstance(false);
         makeWorldFolder(m_saves, "a", levelDat("<i>Alpha</i>"));
         makeWorldFolder(m_saves, "b", levelDat("Beta"));
