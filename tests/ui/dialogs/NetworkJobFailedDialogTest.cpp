@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 using Response = TestHttpServer::Response;
 
 namespace {
@@ -241,7 +243,11 @@ private slots:
         QVERIFY2(dialog->frameGeometry().width() <= screen.width(), qPrintable(QString::number(dialog->frameGeometry().width())));
         QVERIFY(screen.contains(dialog->frameGeometry()));
         QCOMPARE(dialog->parentWidget(), &window);
-        QVERIFY(qAbs(dialog->frameGeometry().center().x() - window.frameGeometry().center().x()) <= 2);
+        // Centred over the window as far as the screen lets a wide question.
+        const QRect frame = dialog->frameGeometry();
+        const int left = std::clamp(window.frameGeometry().center().x() - frame.width() / 2, screen.left(),
+                                    screen.right() + 1 - frame.width());
+        QVERIFY2(qAbs(frame.left() - left) <= 2, qPrintable(QString("%1 against %2").arg(frame.left()).arg(left)));
         dialog->reject();
     }
 
