@@ -3,6 +3,7 @@
 #include "net/Redaction.h"
 #include "ui/GuiUtil.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
@@ -15,7 +16,62 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <QPainter>
+#include <QStyledItemDelegate>
+
 #include <algorithm>
+
+namespace {
+
+// Cells that show their whole text, wrapped to their column: an address
+// wraps anywhere (it has no spaces), a reason between words where it can.
+class WrappingDelegate : public QStyledItemDelegate {
+public:
+    explicit WrappingDelegate(QTreeWidget* view) : QStyledItemDelegate(view), m_view(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        const int width = m_view->header()->sectionSize(index.column()) - 2 * margin(item);
+        const QRect needed = item.fontMetrics.boundingRect(QRect(0, 0, std::max(width, 1), 100000), flags, item.text);
+        // A text past a few lines (an address with a long query) is whole in
+        // the tool tip: a row that tall would push the buttons off screen.
+        const int height = std::min(needed.height(), maxLines * item.fontMetrics.lineSpacing());
+        return { needed.width() + 2 * margin(item), height + 2 * margin(item) };
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        const QString text = item.text;
+        item.text.clear();
+        QStyle* style = item.widget ? item.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
+        const QPalette::ColorRole role = item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
+        painter->save();
+        painter->setPen(item.palette.color(role));
+        painter->setFont(item.font);
+        const int room = margin(item);
+        const QRect area = item.rect.adjusted(room, room, -room, -room);
+        painter->setClipRect(area);
+        painter->drawText(area, flags, text);
+        painter->restore();
+    }
+
+private:
+    static constexpr int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
+    static constexpr int maxLines = 6;
+    int margin(const QStyleOptionViewItem& item) const
+    {
+        QStyle* style = item.widget ? item.widget->style() : QApplication::style();
+        return style->pixelMetric(QStyle::PM_FocusFrameHMargin, &item, item.widget) + 1;
+    }
+    QTreeWidget* m_view;
+};
+
+}  // namespace
 
 NetworkJobFailedDialog::NetworkJobFailedDialog(const QString& jobName, int attempts, int requests, int failed,
                                                QWidget* parent)
@@ -62,11 +118,16 @@ NetworkJobFailedDialog::NetworkJobFailedDialog(const QString& jobName, int attem
     detailsTable->header()->setStretchLastSection(false);
     detailsTable->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     // Sized to its contents, a long reason made the window wider than the
-    // screen: the reason keeps a column of its own width, elided, and both
-    // texts are whole in the tool tips.
+    // screen: the reason keeps a column of its own width, and both texts are
+    // in the tool tips too.
     detailsTable->header()->setSectionResizeMode(1, QHeaderView::Interactive);
     detailsTable->header()->resizeSection(1, 200);
-    detailsTable->setTextElideMode(Qt::ElideMiddle);
+    // Every cell shows its whole text, wrapped to its column, rows as tall
+    // as they need: a cut address or reason hides the part that tells which.
+    detailsTable->setItemDelegate(new WrappingDelegate(detailsTable));
+    detailsTable->setUniformRowHeights(false);
+    detailsTable->setWordWrap(true);
+    connect(detailsTable->header(), &QHeaderView::sectionResized, detailsTable, [this] { detailsTable->doItemsLayout(); });
     layout->addWidget(detailsTable);
 
     userActionLabel = new QLabel(tr("What would you like to do?"), this);
