@@ -18,13 +18,32 @@
 
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <QtMath>
 
 #include <algorithm>
 
 namespace {
 
-// Cells that show their whole text, wrapped to their column: an address
-// wraps anywhere (it has no spaces), a reason between words where it can.
+// The text laid out in lines of the given width, broken between words where
+// it can and inside one (an address, a path) only where it must.
+int layOut(QTextLayout& layout, int width)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    int height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(width, 1));
+        line.setPosition(QPointF(0, height));
+        height += qCeil(line.height());
+    }
+    layout.endLayout();
+    return height;
+}
+
+// Cells that show their whole text, wrapped to their column.
 class WrappingDelegate : public QStyledItemDelegate {
 public:
     explicit WrappingDelegate(QTreeWidget* view) : QStyledItemDelegate(view), m_view(view) {}
@@ -33,12 +52,13 @@ public:
     {
         QStyleOptionViewItem item(option);
         initStyleOption(&item, index);
-        const int width = m_view->header()->sectionSize(index.column()) - 2 * margin(item);
-        const QRect needed = item.fontMetrics.boundingRect(QRect(0, 0, std::max(width, 1), 100000), flags, item.text);
+        const int room = margin(item);
+        QTextLayout layout(item.text, item.font);
+        const int width = m_view->header()->sectionSize(index.column()) - 2 * room;
         // A text past a few lines (an address with a long query) is whole in
         // the tool tip: a row that tall would push the buttons off screen.
-        const int height = std::min(needed.height(), maxLines * item.fontMetrics.lineSpacing());
-        return { needed.width() + 2 * margin(item), height + 2 * margin(item) };
+        const int height = std::min(layOut(layout, width), maxLines * item.fontMetrics.lineSpacing());
+        return { qCeil(layout.boundingRect().width()) + 2 * room, height + 2 * room };
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -50,18 +70,18 @@ public:
         QStyle* style = item.widget ? item.widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
         const QPalette::ColorRole role = item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
-        painter->save();
-        painter->setPen(item.palette.color(role));
-        painter->setFont(item.font);
         const int room = margin(item);
         const QRect area = item.rect.adjusted(room, room, -room, -room);
+        QTextLayout layout(text, item.font);
+        layOut(layout, area.width());
+        painter->save();
+        painter->setPen(item.palette.color(role));
         painter->setClipRect(area);
-        painter->drawText(area, flags, text);
+        layout.draw(painter, area.topLeft());
         painter->restore();
     }
 
 private:
-    static constexpr int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
     static constexpr int maxLines = 6;
     int margin(const QStyleOptionViewItem& item) const
     {

@@ -145,6 +145,8 @@ private slots:
             const QModelIndex index = table->model()->index(0, column);
             const QRect cell = table->visualRect(index);
             const QString text = index.data().toString();
+            // Laid out in lines of the cell's width, broken anywhere: at
+            // least as many as its text needs.
             const QRect needed = table->fontMetrics().boundingRect(QRect(0, 0, cell.width() - 6, 100000),
                                                                    Qt::TextWrapAnywhere, text);
             QVERIFY2(needed.height() <= cell.height(), qPrintable(QStringLiteral("%1: %2 of %3").arg(text).arg(cell.height()).arg(needed.height())));
