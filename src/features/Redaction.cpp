@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace Quorvale::Features {
 
@@ -40,6 +41,39 @@ QString redactBracketedIpv6(const QString& text)
     return out;
 }
 
+QString redactAt(QString text, int depth);
+
+// Addresses written percent-encoded, as a query value carries them (the
+// program's own import link carries the pack's address so), with what they
+// hold redacted like any text and encoded again; the markers stay readable.
+QString redactEncodedAddresses(const QString& text, int depth)
+{
+    static const QRegularExpression encodedAddress(
+        QStringLiteral(R"re([A-Za-z][A-Za-z0-9+.\-]*%(?:25)*3A%(?:25)*2F%(?:25)*2F[^\s&"'<>]*)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    // Deeper than this, a nested value goes whole.
+    constexpr int maxNesting = 4;
+    QString out;
+    qsizetype last = 0;
+    for (auto it = encodedAddress.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString encoded = match.captured();
+        const QString decoded = QUrl::fromPercentEncoding(encoded.toUtf8());
+        QString replaced = QStringLiteral("[REDACTED]");
+        if (depth < maxNesting) {
+            const QString redacted = redactAt(decoded, depth + 1);
+            replaced = redacted == decoded ? encoded : QString::fromLatin1(QUrl::toPercentEncoding(redacted, "[]"));
+        }
+        out += QStringView(text).mid(last, match.capturedStart() - last);
+        out += replaced;
+        last = match.capturedEnd();
+    }
+    if (last == 0)
+        return text;
+    out += QStringView(text).mid(last);
+    return out;
+}
+
 }  // namespace
 
 QString redactHome(QString text, const QString& home)
@@ -62,7 +96,15 @@ QString redactHome(QString text, const QString& home)
 
 QString redact(QString text)
 {
+    return redactAt(std::move(text), 0);
+}
+
+namespace {
+
+QString redactAt(QString text, int depth)
+{
     text = redactHome(std::move(text), QDir::homePath());
+    text = redactEncodedAddresses(text, depth);
     // Before the IPv4 rule, which would cut an address with an IPv4 tail apart.
     text = redactBracketedIpv6(text);
 
@@ -74,7 +116,7 @@ QString redact(QString text)
                              QStringLiteral("(?:bearer\\s+)?[^\\s,;&\"'}]+")),
           QStringLiteral("\\1=[REDACTED]") },
         // Shorter names only as assignments: "pass" and "token" are words too.
-        { QRegularExpression(QStringLiteral("(?i)\\b(pw|pwd|pass|passwd|passphrase|secret|token|api[_-]?key)") + optionalQuote +
+        { QRegularExpression(QStringLiteral("(?i)\\b(pw|pwd|pass|passwd|passcode|passphrase|secret|token|api[_-]?key)") + optionalQuote +
                              QStringLiteral("\\s*[=:]\\s*") + optionalQuote + QStringLiteral("[^\\s,;&\"'}]+")),
           QStringLiteral("\\1=[REDACTED]") },
         // The user part of an address: its password, or a user name alone,
@@ -94,5 +136,7 @@ QString redact(QString text)
         text.replace(pattern, replacement);
     return text;
 }
+
+}  // namespace
 
 }  // namespace Quorvale::Features

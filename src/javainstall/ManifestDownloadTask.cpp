@@ -67,27 +67,37 @@ private:
 // Of the links that resolve outside root, the one that itself leads out: the
 // place it names, with the links on the way followed but not a link it ends
 // at, lies outside. A link that only points at such a link is not the one to
-// name. The first one when none does on its own.
-QString outwardOnItsOwn(const QString& root, const QStringList& outward, const RuntimeManifest& manifest)
+// name, nor one that points at the folder itself while another leads past it.
+// The first one when none does on its own. With the link's target.
+std::pair<QString, QString> outwardOnItsOwn(const QString& root, const QStringList& outward, const RuntimeManifest& manifest)
 {
     const QString top = QFileInfo(root).canonicalFilePath();
-    const auto leadsOut = [&top](const QString& folder, const QString& target) {
+    enum class Reach { Inside, Folder, Outside };
+    const auto reach = [&top](const QString& folder, const QString& target) {
         const QString named = QDir::isAbsolutePath(target) ? target : folder + QLatin1Char('/') + target;
         const QString last = QFileInfo(named).fileName();
         const QString reached = last.isEmpty() || last == QLatin1String(".") || last == QLatin1String("..")
                                     ? QFileInfo(named).canonicalFilePath()
                                     : QFileInfo(QFileInfo(named).path()).canonicalFilePath() + QLatin1Char('/') + last;
         // The folder itself counts as outside, as for the check that refused it.
-        return !reached.startsWith(QLatin1Char('/')) || !reached.startsWith(top + QLatin1Char('/'));
+        if (reached == top)
+            return Reach::Folder;
+        return reached.startsWith(top + QLatin1Char('/')) ? Reach::Inside : Reach::Outside;
     };
-    for (const QString& link : outward) {
+    const auto targetOf = [&manifest](const QString& link) {
         for (const auto& entry : manifest.entries) {
-            if (entry.kind == RuntimeManifest::Kind::Link && entry.path == link &&
-                leadsOut(QFileInfo(FS::combinePath(root, link)).absolutePath(), entry.target))
-                return link;
+            if (entry.kind == RuntimeManifest::Kind::Link && entry.path == link)
+                return entry.target;
+        }
+        return QString();
+    };
+    for (const Reach wanted : { Reach::Outside, Reach::Folder }) {
+        for (const QString& link : outward) {
+            if (reach(QFileInfo(FS::combinePath(root, link)).absolutePath(), targetOf(link)) == wanted)
+                return { link, targetOf(link) };
         }
     }
-    return outward.first();
+    return { outward.first(), targetOf(outward.first()) };
 }
 
 // Marks executables, makes folders and links once every file is in place, and
@@ -131,9 +141,10 @@ std::expected<QString, QString> completeRuntime(const QString& root, const Runti
         if (!VRKZip::checkExtractedLinks(root, { FS::combinePath(root, link) }))
             outward << link;
     }
-    if (!outward.isEmpty())
-        return std::unexpected(
-            QObject::tr("The link %1 of the Java runtime leads outside its folder.").arg(outwardOnItsOwn(root, outward, manifest)));
+    if (!outward.isEmpty()) {
+        const auto [link, target] = outwardOnItsOwn(root, outward, manifest);
+        return std::unexpected(QObject::tr("The link %1 of the Java runtime leads outside its folder (to %2).").arg(link, target));
+    }
     // A manifest without the program (or with no files at all) would install
     // a runtime that can never start.
     if (!QFileInfo(FS::combinePath(root, QStringLiteral("bin/java"))).isFile())

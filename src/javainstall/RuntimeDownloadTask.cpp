@@ -1,6 +1,7 @@
 #include "javainstall/RuntimeDownloadTask.h"
 
 #include "core/FileSystem.h"
+#include "core/StringUtils.h"
 #include "javainstall/JavaLogging.h"
 #include "javainstall/StagingFolder.h"
 #include "core/WorkerPool.h"
@@ -130,9 +131,10 @@ void RuntimeDownloadTask::runJob(NetJob::Ptr job, std::function<void()> onSuccee
     // The job's own progress counts files, and a runtime's thousands of small
     // ones finish long before its few large ones: the bar counts bytes.
     setProgress(0, expectedBytes > 0 ? expectedBytes : 0);
+    // The job's status counts files too: the text counts bytes, as the bar.
+    m_stepStatus = getStatus();
     connect(job.get(), &Task::stepProgress, this,
             [this, expectedBytes](const TaskStepProgress& step) { countBytes(step, expectedBytes); });
-    connect(job.get(), &Task::status, this, &Task::setStatus);
     connect(job.get(), &Task::details, this, &Task::setDetails);
     connect(job.get(), &Task::succeeded, this, [this, onSucceeded = std::move(onSucceeded)] {
         m_job.reset();
@@ -164,7 +166,11 @@ void RuntimeDownloadTask::countBytes(const TaskStepProgress& step, qint64 expect
         total = expectedBytes;
     else if (!allAnnounced)
         total = 0;
-    setProgress(qMin(done, total > 0 ? total : done), total);
+    done = qMin(done, total > 0 ? total : done);
+    setProgress(done, total);
+    const QString doneText = humanReadableFileSize(double(done));
+    setStatus(total > 0 ? tr("%1 (%2 of %3)").arg(m_stepStatus, doneText, humanReadableFileSize(double(total)))
+                        : tr("%1 (%2)").arg(m_stepStatus, doneText));
 }
 
 void RuntimeDownloadTask::finishOnWorker(Build build)

@@ -85,6 +85,8 @@ private:
     NetJob::Ptr m_job;
     // Received and announced bytes of each request of the running job.
     QHash<QUuid, std::pair<qint64, qint64>> m_stepBytes;
+    // The running step's own status, before the bytes are counted onto it.
+    QString m_stepStatus;
     std::shared_ptr<std::atomic_bool> m_cancelled = std::make_shared<std::atomic_bool>(false);
     QFutureWatcher<std::expected<void, QString>> m_worker;
     bool m_ending = false;

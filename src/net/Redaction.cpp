@@ -80,8 +80,10 @@ QString redactUrl(const QUrl& url)
         copy.setUserName(kMask);
     if (copy.hasQuery())
         copy.setQuery(maskedItems(QUrlQuery(copy)));
-    if (copy.hasFragment() && copy.fragment().contains(QLatin1Char('=')))
-        copy.setFragment(maskedItems(QUrlQuery(copy.fragment(QUrl::FullyEncoded))).query(QUrl::FullyEncoded));
+    // A fragment is never sent to a server: only secrets come in one (a
+    // sign-in answer, a key handed over in a link), so it goes whole.
+    if (copy.hasFragment())
+        copy.setFragment(kMask);
     return maskConfiguredSecrets(copy.toString());
 }
 
@@ -100,19 +102,23 @@ QString redactTextAt(const QString& text, int depth)
     static const QRegularExpression userInfo(QStringLiteral(R"re(\b([A-Za-z][A-Za-z0-9+.\-]*://[^\s/?#@:"]*):([^\s/?#@"]+)@)re"));
     // A user name alone, which is then the credential ("https://<token>@host/").
     static const QRegularExpression userAlone(QStringLiteral(R"re(\b([A-Za-z][A-Za-z0-9+.\-]*://)[^\s/?#@:"<>]+@)re"));
+    static const QRegularExpression fragment(QStringLiteral(R"re(\b([A-Za-z][A-Za-z0-9+.\-]*://[^\s#"'<>]*)#[^\s"'<>]+)re"));
     static const QRegularExpression bearer(QStringLiteral(R"re(\b(Bearer|Basic|Client-ID)\s+[A-Za-z0-9._~+/=\-]+)re"),
                                            QRegularExpression::CaseInsensitiveOption);
 
+    // The fragment of an address written into the text goes whole, before
+    // the fields it may hold are looked at.
+    const QString input = QString(text).replace(fragment, QStringLiteral("\\1#") + kMask);
     QString out;
     qsizetype last = 0;
-    for (auto it = jsonField.globalMatch(text); it.hasNext();) {
+    for (auto it = jsonField.globalMatch(input); it.hasNext();) {
         const auto m = it.next();
         if (!isSecretName(m.captured(1)))
             continue;
-        out += text.mid(last, m.capturedStart(2) - last) + kMask;
+        out += input.mid(last, m.capturedStart(2) - last) + kMask;
         last = m.capturedEnd(2);
     }
-    out += text.mid(last);
+    out += input.mid(last);
 
     QString out2;
     last = 0;

@@ -13,10 +13,10 @@ namespace Net {
 // Masks secrets before text reaches the log: passwords in the user part of an
 // address, or its user name when it has no password (also of addresses inside
 // a text, and of addresses carried inside a query value or a text,
-// percent-encoded or not), values of query items, fragment items and JSON or
-// form fields whose names speak of tokens, keys, secrets or passwords (pw,
-// pwd, pass among them), bearer tokens, and the API key and token currently
-// configured, wherever they appear.
+// percent-encoded or not), an address's whole fragment, values of query items
+// and JSON or form fields whose names speak of tokens, keys, secrets or
+// passwords (pw, pwd, pass among them), bearer tokens, and the API key and
+// token currently configured, wherever they appear.
 QString redactUrl(const QUrl& url);
 QString redactText(const QString& text);
 QByteArray redactBytes(const QByteArray& bytes);

@@ -509,10 +509,10 @@ void Request::downloadError(QNetworkReply::NetworkError error)
         // last bytes that moved, never over the whole body.
         qCCritical(m_logCategory) << uidText() << "Timed out" << loggedUrl();
         state = State::Failed;
-        // Named by its file too: a job fetches many from one server.
-        const QString file = QFileInfo(m_url.path(QUrl::FullyDecoded)).fileName();
+        // Named by its file too: a job fetches many from one server. The
+        // name a person knows it by, where the address names it by a hash.
         m_failReason = tr("The transfer of %1 was stopped: %2 sent nothing for %n second(s).", "", m_transferTimeoutSeconds)
-                           .arg(file.isEmpty() ? m_url.path(QUrl::FullyDecoded) : file, serverName());
+                           .arg(displayName(), serverName());
         if (m_tryNumber > 1)
             m_failReason += QLatin1Char(' ') + tr("It was tried %n time(s).", "", m_tryNumber);
         return;

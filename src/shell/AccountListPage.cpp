@@ -436,9 +436,14 @@ void AccountListPage::reportRefresh(const MinecraftAccountPtr& account)
         disconnect(*ended);
         if (!notice || account->accountState() == AccountState::Ready)
             return;
-        const QString reason = account->accountData()->lastError;
+        QString reason = account->accountData()->lastError;
+        const bool expired = account->accountState() == AccountState::Expired;
+        // The reason may end by asking to sign in again: say it once, with how.
+        const QString again = QStringLiteral("Sign in again.");
+        if (expired && reason.endsWith(again))
+            reason = reason.chopped(again.size()).trimmed();
         QString text = tr("Refreshing %1 did not work: %2").arg(account->profileName(), reason);
-        if (account->accountState() == AccountState::Expired)
+        if (expired)
             text += QLatin1Char(' ') + tr("Press Refresh to sign in again.");
         notice->setText(text);
         notice->show();

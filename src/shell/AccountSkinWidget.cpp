@@ -174,7 +174,8 @@ bool AccountSkinWidget::makeGlView()
     // The new native window would otherwise be placed anew, partly off screen.
     GuiUtil::pinToCurrentPlace(top);
     glView = new SkinOpenGLWindow(this, QColor(0, 0, 0, 0), this);
-    if (top->isVisible())
+    // A maximised or full-screen window is the desktop's to place.
+    if (top->isVisible() && !(top->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         QTimer::singleShot(0, top, [top] { GuiUtil::keepOnScreen(top); });
     glView->setMinimumHeight(160);
     glView->hide();

@@ -76,6 +76,10 @@ ToolListDialog::ToolListDialog(const StudioContext& services, QWidget* parent, M
     m_list->installEventFilter(enter);
     connect(m_list, &QListWidget::itemActivated, this, [this] { choose(); });
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { fill(text); });
+    // Styled before it is filled: a list filled before its window has a
+    // style lays its rows out without the theme's padding, closer than
+    // their selection is drawn.
+    m_list->ensurePolished();
     fill(QString());
     setTabOrder(m_search, m_list);
     m_search->setFocus();

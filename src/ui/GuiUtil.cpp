@@ -34,6 +34,7 @@
 #include <QTreeView>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -348,6 +349,27 @@ void showLater(QWidget* parent, const QString& title, const QString& text)
     notifyDialogOpened(box);
 }
 
+// Carries a window's state (maximised, full screen) over to each native
+// window Qt makes for it anew: the new one starts in no state at all while the
+// widget still believes it is maximised, so the window manager shows it
+// unmaximised and asking to maximise it again would change nothing.
+class StateKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show) {
+            auto* window = static_cast<QWidget*>(watched);
+            QWindow* handle = window->windowHandle();
+            if (handle && handle->windowStates() != window->windowState())
+                handle->setWindowStates(window->windowState());
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 void addSidebarPlaceIfExists(QSet<QString>& places, QStandardPaths::StandardLocation location)
@@ -556,7 +578,15 @@ void keepOnScreen(QWidget* window)
 
 void pinToCurrentPlace(QWidget* window)
 {
-    if (window && window->isWindow() && window->isVisible() && !window->testAttribute(Qt::WA_Moved))
+    if (!window || !window->isWindow() || !window->isVisible())
+        return;
+    static const QString name = QStringLiteral("stateKeeper");
+    if (!window->findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) {
+        auto* keeper = new StateKeeper(window);
+        keeper->setObjectName(name);
+        window->installEventFilter(keeper);
+    }
+    if (!window->testAttribute(Qt::WA_Moved))
         window->move(window->pos());
 }
 

@@ -68,9 +68,10 @@ QSize sizeOnScreen(QSize wanted, QSize minimum, QSize frameExtra, QSize availabl
 // minimum size) so that its frame lies inside the available area of its screen.
 void keepOnScreen(QWidget* window);
 
-// Makes the shown window's current place its own, so that a native window Qt
-// makes for it anew (for the first OpenGL view in it) opens where the old one
-// was rather than where the window manager puts new windows.
+// Makes the shown window's current place and state its own, so that a native
+// window Qt makes for it anew (for the first OpenGL view in it) opens where
+// the old one was, maximised when it was, rather than where and how the window
+// manager puts new windows.
 void pinToCurrentPlace(QWidget* window);
 
 // Keeps a window's minimum height at what its layout needs at the window's

@@ -41,6 +41,19 @@ private slots:
         QTest::newRow("token assignment") << "token: abc" << "token=[REDACTED]";
         QTest::newRow("api key") << "api_key=k3y" << "api_key=[REDACTED]";
         QTest::newRow("pass as a word") << "all tests pass now, compass=north" << "all tests pass now, compass=north";
+        QTest::newRow("passcode") << "passcode=4812a next" << "passcode=[REDACTED] next";
+        // The program's own import link carries the pack's address encoded.
+        QTest::newRow("password nested in the import link")
+            << "open quorvale-launcher://import?url=https%3A%2F%2Fcarol%3AS3cretPw%40host%2Fa.zip now"
+            << "open quorvale-launcher://import?url=https%3A%2F%2Fcarol%3A[REDACTED]%40host%2Fa.zip now";
+        QTest::newRow("token nested in the import link")
+            << "quorvale-launcher://import?url=https%3A%2F%2Fhost%2Fa.zip%3Ftoken%3Dt0k3n99%26v%3D1"
+            << "quorvale-launcher://import?url=https%3A%2F%2Fhost%2Fa.zip%3Ftoken%3D[REDACTED]%26v%3D1";
+        QTest::newRow("passcode nested twice")
+            << "quorvale-launcher://import?url=https%3A%2F%2Fh%2Fr%3Fnext%3Dhttps%253A%252F%252Fm%252Fp%253Fpasscode%253D991"
+            << "quorvale-launcher://import?url=https%3A%2F%2Fh%2Fr%3Fnext%3Dhttps%253A%252F%252Fm%252Fp%253Fpasscode%253D[REDACTED]";
+        QTest::newRow("nested without secrets stays as written")
+            << "quorvale-launcher://import?url=https%3A%2F%2Fhost%2Fa.zip" << "quorvale-launcher://import?url=https%3A%2F%2Fhost%2Fa.zip";
         QTest::newRow("plain") << "nothing to hide" << "nothing to hide";
     }
     void redact()

@@ -118,6 +118,9 @@ private slots:
         QCOMPARE(index.objects["A"].hash, QString("ab"));
         QCOMPARE(index.objects["A"].size, qint64(3));
         QCOMPARE(index.objects["a"].hash, QString());
+        // Its download is told by its name, not by the hash its file is named by.
+        QCOMPARE(index.objects["A"].name, QString("A"));
+        QCOMPARE(index.objects["A"].makeRequest("https://127.0.0.1:9/")->displayName(), QString("A"));
 
         TestFiles::write("bad.json", "[1]");
         AssetIndex bad;

@@ -5,6 +5,7 @@
 #include "core/archives/ArchiveFixtures.h"
 
 #include "core/GZip.h"
+#include "core/StringUtils.h"
 #include "core/WorkerPool.h"
 #include "javainstall/ArchiveDownloadTask.h"
 #include "javainstall/JavaChecker.h"
@@ -367,7 +368,7 @@ private slots:
         QTest::newRow("shorter than declared")
             << "short" << "The download of lib/libjava.so failed its check: The file is 13 bytes, not the 20 bytes declared for it";
         QTest::newRow("link chain leading out")
-            << "link chain" << "The link lib/a of the Java runtime leads outside its folder.";
+            << "link chain" << "The link lib/a of the Java runtime leads outside its folder (to up/..).";
     }
     void fileRefusalsNameTheFile()
     {
@@ -481,9 +482,18 @@ private slots:
             bytes = archive.size();
         }
         QSignalSpy progress(task.get(), &Task::progress);
+        QSignalSpy statuses(task.get(), &Task::status);
         const Outcome outcome = run(*task);
         QVERIFY2(outcome.succeeded, qPrintable(outcome.reason));
         QVERIFY(!progress.isEmpty());
+        // The text counts what the bar counts.
+        QStringList texts;
+        for (const auto& status : std::as_const(statuses))
+            texts << status.at(0).toString();
+        const QString size = humanReadableFileSize(double(bytes));
+        QVERIFY2(texts.contains(QStringLiteral("Downloading Java runtime... (%1 of %1)").arg(size)), qPrintable(texts.join('|')));
+        for (const QString& text : std::as_const(texts))
+            QVERIFY2(!text.contains("are done"), qPrintable(text));
         QCOMPARE(progress.last().at(0).toLongLong(), bytes);
         QCOMPARE(progress.last().at(1).toLongLong(), bytes);
         for (const auto& report : std::as_const(progress)) {
@@ -541,7 +551,9 @@ private slots:
         QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("reason");
         QTest::newRow("manifest, link through another")
-            << "manifest" << "The link z of the Java runtime leads outside its folder.";
+            << "manifest" << "The link z of the Java runtime leads outside its folder (to d/e/up/../../outside).";
+        QTest::newRow("manifest, link through one to the folder")
+            << "manifest to the folder" << "The link x of the Java runtime leads outside its folder (to sub/l2/..).";
         QTest::newRow("tar.gz, link") << "tar.gz link"
                                       << "Could not extract the Java runtime: the link jdk/lib/out leads outside its folder.";
         QTest::newRow("tar.gz, hard link") << "tar.gz hard link"
@@ -564,6 +576,13 @@ private slots:
             files["z"] = linkEntry("d/e/up/../../outside");
             files["sub"] = folderEntry();
             files["sub/l2"] = linkEntry("../z");
+            outcome = installFromManifest("/named.json", files, target);
+        } else if (form == "manifest to the folder") {
+            // sub/l2 points at the runtime's own folder; x goes past it.
+            QJsonObject files = goodFiles();
+            files["sub"] = folderEntry();
+            files["sub/l2"] = linkEntry("..");
+            files["x"] = linkEntry("sub/l2/..");
             outcome = installFromManifest("/named.json", files, target);
         } else {
             QList<Fixture::Entry> entries = { Fixture::file("jdk/bin/java", m_java, 0755) };

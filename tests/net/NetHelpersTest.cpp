@@ -67,8 +67,12 @@ private slots:
             << "hunter22" << "dan";
         // A sign-in answer in the fragment, as an implicit grant gives it.
         QTest::newRow("token in the fragment")
-            << "https://h/cb#access_token=fr4gT0k&token_type=bearer&state=s1" << "fr4gT0k" << "state=s1";
-        QTest::newRow("anchor fragment stays") << "https://h/doc#section-2" << "<redacted>" << "#section-2";
+            << "https://h/cb#access_token=fr4gT0k&token_type=bearer&state=s1" << "fr4gT0k" << "https://h/cb#";
+        // A fragment never goes to a server: whatever it holds goes whole.
+        QTest::newRow("bare fragment") << "https://h/doc#SEKRIT42" << "SEKRIT42" << "https://h/doc#";
+        QTest::newRow("fragment item of an ordinary name") << "https://h/doc#frag=v4lue" << "v4lue" << "https://h/doc#";
+        QTest::newRow("nested bare fragment")
+            << "quorvale-launcher://import?url=https%3A%2F%2Fhost%2Fa.zip%23SEKRIT77" << "SEKRIT77" << "import?url=";
         // A user name with no password is the credential.
         QTest::newRow("token as the user name") << "https://ghp_us3rT0ken@git.example/r.zip" << "ghp_us3rT0ken" << "@git.example/r.zip";
         QTest::newRow("pw parameter") << "https://h/x?pw=pwS3cret&v=1" << "pwS3cret" << "v=1";
@@ -117,6 +121,11 @@ private slots:
         QTest::newRow("token in a fragment of a logged address")
             << "Opening https://h/cb#access_token=fr4gT0k&expires_in=3600" << "fr4gT0k";
         QTest::newRow("token as the user name of a logged address") << "GET https://ghp_us3rT0ken@git.example/r.zip" << "ghp_us3rT0ken";
+        QTest::newRow("bare fragment of a handed-over address")
+            << R"({"command":"import","args":{"url":"https://127.0.0.1:9/pack.zip#SEKRIT99"}})" << "SEKRIT99";
+        QTest::newRow("fragment item of a logged address") << "Importing https://h/p.zip#frag=abc123 now" << "abc123";
+        QTest::newRow("encoded bare fragment in a link")
+            << "import quorvale-launcher://import?url=https%3A%2F%2Fh%2Fp.zip%23SEKRIT77 now" << "SEKRIT77";
         QTest::newRow("encoded user name alone") << "import?url=https%3A%2F%2Fghp_us3rT0ken%40git.example%2Fr.zip" << "ghp_us3rT0ken";
         QTest::newRow("pw form field") << "login pw=pwS3cret&user=al" << "pwS3cret";
         QTest::newRow("pass form field") << "?user=al&pass=p4ssS3cret" << "p4ssS3cret";
@@ -190,7 +199,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("json fields") << R"({"error":"not found","id":"abc"})";
         QTest::newRow("address with a port") << "https://127.0.0.1:9/pack.zip and http://host:8080/a@b";
-        QTest::newRow("an address's anchor") << "see https://example.org/doc#section-2 and a#b=c";
+        QTest::newRow("a hash sign outside an address") << "see a#b=c and issue #12";
         QTest::newRow("words that only begin like pass") << "passenger=3&passive=yes&compass=n";
         QTest::newRow("encoded address without secrets") << "import?url=https%3A%2F%2Fhost%2Fa%20b.zip&v=1";
     }

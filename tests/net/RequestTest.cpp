@@ -568,6 +568,21 @@ private slots:
         QCOMPARE(request->failReason(), "The transfer of slow was stopped: " + server + " sent nothing for 2 second(s).");
     }
 
+    // A file its address names by a hash is told by the name it is known by.
+    void stalledTransferNamesTheFileAsKnown()
+    {
+        env->timeoutSeconds = 1;
+        Response stalled;
+        stalled.stall = true;
+        server->setResponse("/ab/ab12cd34", stalled);
+        auto [request, body] = Request::makeByteArray(server->url("/ab/ab12cd34"));
+        request->setDisplayName("minecraft/sounds/cave1.ogg");
+        QCOMPARE(run(request), QString("failed"));
+        const QString server = QStringLiteral("127.0.0.1:%1").arg(this->server->port());
+        QCOMPARE(request->failReason(),
+                 "The transfer of minecraft/sounds/cave1.ogg was stopped: " + server + " sent nothing for 1 second(s).");
+    }
+
     // The progress text is for people watching a transfer: one over within a
     // quarter second has none, a longer one ends with its full size.
     void progressTextOnlyForLongerTransfers_data()

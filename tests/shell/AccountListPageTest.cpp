@@ -431,12 +431,27 @@ private slots:
         QCOMPARE(m_accounts->defaultAccount(), m_accounts->at(0));
     }
 
-    // A refresh that cannot work says so in the page, with what to do.
+    // A refresh that cannot work says so in the page, with what to do, once.
+    void failedRefreshIsToldInThePage_data()
+    {
+        QTest::addColumn<QString>("clientId");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("text");
+        // Signed in under another client id: the refresh ends at once.
+        QTest::newRow("other client") << "another client" << int(AccountState::Disabled)
+                                      << "Refreshing Alex did not work: The launcher's client identification has changed. "
+                                         "Sign in again.";
+        // No refresh token: the refresh ends at once, expired.
+        QTest::newRow("expired") << "" << int(AccountState::Expired)
+                                 << "Refreshing Alex did not work: The Microsoft sign-in has no refresh token. "
+                                    "Press Refresh to sign in again.";
+    }
     void failedRefreshIsToldInThePage()
     {
+        QFETCH(QString, clientId);
+        QFETCH(int, state);
         auto account = microsoft("Alex");
-        // Signed in under another client id: the refresh ends at once.
-        account->accountData()->msaClientID = "another client";
+        account->accountData()->msaClientID = clientId;
         m_accounts->addAccount(account);
         AccountListPage page(installedShellContext());
         page.show();
@@ -445,10 +460,9 @@ private slots:
         QVERIFY(!notice->isVisible());
         select(page, 0);
         action(page, "actionRefresh")->trigger();
-        QTRY_VERIFY(!account->isActive() && account->accountState() == AccountState::Disabled);
+        QTRY_VERIFY(!account->isActive() && int(account->accountState()) == state);
         QVERIFY(notice->isVisible());
-        QCOMPARE(notice->text(), QString("Refreshing Alex did not work: The launcher's client identification has changed. "
-                                         "Sign in again."));
+        QTEST(notice->text(), "text");
     }
 
     // The real sign-in dialog and flow against the fake services.

@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <QToolTip>
 
 #include <memory>
@@ -150,6 +151,33 @@ private slots:
         QWidget hidden;
         GuiUtil::pinToCurrentPlace(&hidden);
         QVERIFY(!hidden.testAttribute(Qt::WA_Moved));
+    }
+
+    // Qt gives a shown window a new native window for its first OpenGL view
+    // (the skin preview after the first account): a maximised one stays
+    // maximised, in the same place.
+    void pinnedWindowKeepsItsStateOnANewNativeWindow()
+    {
+        struct Remade : QWidget {
+            void remake()
+            {
+                hide();
+                destroy();
+                create();
+                show();
+            }
+        } window;
+        window.resize(300, 200);
+        window.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.windowHandle()->windowStates() & Qt::WindowMaximized);
+        const QRect geometry = window.geometry();
+        GuiUtil::pinToCurrentPlace(&window);
+        window.remake();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.isMaximized());
+        QVERIFY(window.windowHandle()->windowStates() & Qt::WindowMaximized);
+        QCOMPARE(window.geometry(), geometry);
     }
 
     void konamiCode_data()

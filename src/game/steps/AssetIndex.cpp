@@ -117,6 +117,9 @@ bool AssetEntry::needsDownload() const
 Net::Request::Ptr AssetEntry::makeRequest(const QString& baseUrl) const
 {
     auto request = Net::Request::makeFile(QUrl(baseUrl + relativePath(), QUrl::TolerantMode), localPath());
+    // Its file is named by its hash.
+    if (!name.isEmpty())
+        request->setDisplayName(name);
     request->addHeaderProxy(new Net::ApiHeaderProxy());
     if (!hash.isEmpty())
         request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, hash));
@@ -193,6 +196,7 @@ bool readAssetIndex(const QString& id, const QString& path, AssetIndex& index)
         const QJsonObject value = it.value().toObject();
         entry.hash = value.value(QStringLiteral("hash")).toString();
         entry.size = value.value(QStringLiteral("size")).toInteger();
+        entry.name = it.key();
         index.objects.insert(it.key(), entry);
     }
     rememberLayout(before, index);

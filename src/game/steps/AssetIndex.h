@@ -16,6 +16,9 @@
 struct AssetEntry {
     QString hash;
     qint64 size = 0;
+    // The name the index gives it ("minecraft/sounds/..."), which a person
+    // knows it by; the first of several that share the object.
+    QString name = QString();
 
     // "ab/abcdef...": the object's place in the store.
     QString relativePath() const;

@@ -3,6 +3,7 @@
 #include "net/Redaction.h"
 #include "ui/GuiUtil.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
@@ -16,7 +17,82 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <QtMath>
+
 #include <algorithm>
+
+namespace {
+
+// The text laid out in lines of the given width, broken between words where
+// it can and inside one (an address, a path) only where it must.
+int layOut(QTextLayout& layout, int width)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    int height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(width, 1));
+        line.setPosition(QPointF(0, height));
+        height += qCeil(line.height());
+    }
+    layout.endLayout();
+    return height;
+}
+
+// Cells that show their whole text, wrapped to their column.
+class WrappingDelegate : public QStyledItemDelegate {
+public:
+    explicit WrappingDelegate(QTreeWidget* view) : QStyledItemDelegate(view), m_view(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        const int room = margin(item);
+        QTextLayout layout(item.text, item.font);
+        const int width = m_view->header()->sectionSize(index.column()) - 2 * room;
+        // A text past a few lines (an address with a long query) is whole in
+        // the tool tip: a row that tall would push the buttons off screen.
+        const int height = std::min(layOut(layout, width), maxLines * item.fontMetrics.lineSpacing());
+        return { qCeil(layout.boundingRect().width()) + 2 * room, height + 2 * room };
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        const QString text = item.text;
+        item.text.clear();
+        QStyle* style = item.widget ? item.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
+        const QPalette::ColorRole role = item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
+        const int room = margin(item);
+        const QRect area = item.rect.adjusted(room, room, -room, -room);
+        QTextLayout layout(text, item.font);
+        layOut(layout, area.width());
+        painter->save();
+        painter->setPen(item.palette.color(role));
+        painter->setClipRect(area);
+        layout.draw(painter, area.topLeft());
+        painter->restore();
+    }
+
+private:
+    static constexpr int maxLines = 6;
+    int margin(const QStyleOptionViewItem& item) const
+    {
+        QStyle* style = item.widget ? item.widget->style() : QApplication::style();
+        return style->pixelMetric(QStyle::PM_FocusFrameHMargin, &item, item.widget) + 1;
+    }
+    QTreeWidget* m_view;
+};
+
+}  // namespace
 
 NetworkJobFailedDialog::NetworkJobFailedDialog(const QString& jobName, int attempts, int requests, int failed,
                                                QWidget* parent)
@@ -63,11 +139,16 @@ NetworkJobFailedDialog::NetworkJobFailedDialog(const QString& jobName, int attem
     detailsTable->header()->setStretchLastSection(false);
     detailsTable->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     // Sized to its contents, a long reason made the window wider than the
-    // screen: the reason keeps a column of its own width, elided, and both
-    // texts are whole in the tool tips.
+    // screen: the reason keeps a column of its own width, and both texts are
+    // in the tool tips too.
     detailsTable->header()->setSectionResizeMode(1, QHeaderView::Interactive);
     detailsTable->header()->resizeSection(1, 200);
-    detailsTable->setTextElideMode(Qt::ElideMiddle);
+    // Every cell shows its whole text, wrapped to its column, rows as tall
+    // as they need: a cut address or reason hides the part that tells which.
+    detailsTable->setItemDelegate(new WrappingDelegate(detailsTable));
+    detailsTable->setUniformRowHeights(false);
+    detailsTable->setWordWrap(true);
+    connect(detailsTable->header(), &QHeaderView::sectionResized, detailsTable, [this] { detailsTable->doItemsLayout(); });
     layout->addWidget(detailsTable);
 
     userActionLabel = new QLabel(tr("What would you like to do?"), this);

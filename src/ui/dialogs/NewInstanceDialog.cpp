@@ -396,7 +396,11 @@ void NewInstanceDialog::setCreationTask(const QString& name, const QString& vers
         const QSignalBlocker blocker(ui->instNameTextBox);
         ui->instNameTextBox->setText(name);
         updateDialogState();
-        nameSelectAllDone = false;
+        // A suggestion that lands in the box already holding the keyboard
+        // would see no focus-in: it is selected now, so typing replaces it.
+        nameSelectAllDone = ui->instNameTextBox->hasFocus();
+        if (nameSelectAllDone)
+            ui->instNameTextBox->selectAll();
     }
     importVersion = version;
     if (!creationTask) {

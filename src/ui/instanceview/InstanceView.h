@@ -43,6 +43,12 @@ public:
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint& point) const override;
 
+    // A drop of the view's own tile (a drag this view started): with the move
+    // action among the possible ones, the instance goes to the group under
+    // the drop. Apart from dropEvent so that tests can deliver such a drop:
+    // a drop event's source is the running drag's, which they cannot start.
+    void dropOwnTile(QDropEvent* event);
+
     // Asked for the collapsed state of a group the view has not shown before.
     std::function<bool(const QString&)> groupCollapsedCallback;
 

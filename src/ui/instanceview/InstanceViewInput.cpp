@@ -309,23 +309,7 @@ void InstanceView::dropEvent(QDropEvent* event)
     setState(NoState);
 
     if (event->source() == this) {
-        if (!(event->possibleActions() & Qt::MoveAction))
-            return;
-        const QPoint contentPos = event->position().toPoint() + QPoint(horizontalOffset(), verticalOffset());
-        VisualGroup* group = groupAt(contentPos).first;
-        if (!group) {
-            viewport()->update();
-            return;
-        }
-        const QString id = event->mimeData()
-                               ? QString::fromUtf8(event->mimeData()->data(QStringLiteral("application/x-instanceid")))
-                               : QString();
-        if (InstanceList* list = m_services.instances ? m_services.instances->instanceList() : nullptr)
-            list->setInstanceGroup(id, group->text);
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-        updateGeometries();
-        viewport()->update();
+        dropOwnTile(event);
         return;
     }
 
@@ -333,4 +317,25 @@ void InstanceView::dropEvent(QDropEvent* event)
         event->accept();
         emit droppedURLs(event->mimeData()->urls());
     }
+}
+
+void InstanceView::dropOwnTile(QDropEvent* event)
+{
+    if (!(event->possibleActions() & Qt::MoveAction))
+        return;
+    const QPoint contentPos = event->position().toPoint() + QPoint(horizontalOffset(), verticalOffset());
+    VisualGroup* group = groupAt(contentPos).first;
+    if (!group) {
+        viewport()->update();
+        return;
+    }
+    const QString id = event->mimeData()
+                           ? QString::fromUtf8(event->mimeData()->data(QStringLiteral("application/x-instanceid")))
+                           : QString();
+    if (InstanceList* list = m_services.instances ? m_services.instances->instanceList() : nullptr)
+        list->setInstanceGroup(id, group->text);
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    updateGeometries();
+    viewport()->update();
 }

@@ -1,14 +1,17 @@
 #include "ui/widgets/VersionSelectWidget.h"
 
 #include "meta/BaseVersionList.h"
-#include "ui/dialogs/CustomMessageBox.h"
 #include "ui/models/VersionProxyModel.h"
 
 #include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,6 +55,26 @@ VersionSelectWidget::VersionSelectWidget(QWidget* parent) : QWidget(parent)
     verticalLayout->addWidget(sneakyProgressBar);
     sneakyProgressBar->setHidden(true);
 
+    // Told in place rather than in a box: a box would take the keys typed
+    // into the window meanwhile.
+    failure = new QFrame(this);
+    failure->setObjectName(QStringLiteral("loadFailure"));
+    auto* failureRow = new QHBoxLayout(failure);
+    failureRow->setContentsMargins(0, 0, 0, 0);
+    failureText = new QLabel(failure);
+    failureText->setObjectName(QStringLiteral("loadFailureText"));
+    // The reason may carry a server's text.
+    failureText->setTextFormat(Qt::PlainText);
+    failureText->setWordWrap(true);
+    failureText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    failureRow->addWidget(failureText, 1);
+    retryButton = new QPushButton(failure);
+    retryButton->setObjectName(QStringLiteral("retryButton"));
+    failureRow->addWidget(retryButton, 0, Qt::AlignTop);
+    verticalLayout->addWidget(failure);
+    failure->setHidden(true);
+    connect(retryButton, &QPushButton::clicked, this, [this] { loadList(true); });
+
     setFocusProxy(listView);
     setTabOrder(listView, search);
 
@@ -70,6 +93,8 @@ void VersionSelectWidget::retranslateUi()
     search->setAccessibleName(tr("Search versions"));
     listView->setAccessibleName(tr("Versions"));
     sneakyProgressBar->setAccessibleName(tr("Loading versions"));
+    retryButton->setText(tr("Retry"));
+    retryButton->setAccessibleName(tr("Retry loading the versions"));
 }
 
 void VersionSelectWidget::changeEvent(QEvent* event)
@@ -150,6 +175,7 @@ void VersionSelectWidget::loadList(bool forceReload)
     connect(m_loadTask.get(), &Task::succeeded, this, &VersionSelectWidget::onTaskSucceeded);
     connect(m_loadTask.get(), &Task::failed, this, &VersionSelectWidget::onTaskFailed);
     connect(m_loadTask.get(), &Task::progress, this, &VersionSelectWidget::changeProgress);
+    failure->setHidden(true);
     if (!m_loadTask->isRunning())
         m_loadTask->start();
     // A task that ended inside start() has already hidden the bar and let go.
@@ -168,22 +194,9 @@ void VersionSelectWidget::onTaskSucceeded()
 
 void VersionSelectWidget::onTaskFailed(const QString& reason)
 {
-    // A list that keeps failing says so in the one box still open, not in a
-    // stack of new ones.
-    const QString text = tr("List update failed:\n%1").arg(reason);
-    if (m_failureBox && m_failureBox->isVisible()) {
-        m_failureBox->setText(text);
-    } else {
-        delete m_failureBox;
-        QMessageBox* box = makeSelectableMessageBox(this, tr("Error"), text, QMessageBox::Warning, QMessageBox::Ok,
-                                                    QMessageBox::NoButton);
-        // The reason may carry a server's text.
-        box->setTextFormat(Qt::PlainText);
-        box->setModal(false);
-        box->show();
-        m_failureBox = box;
-    }
     onTaskSucceeded();
+    failureText->setText(tr("List update failed:\n%1").arg(reason));
+    failure->setHidden(false);
 }
 
 void VersionSelectWidget::changeProgress(qint64 current, qint64 total)

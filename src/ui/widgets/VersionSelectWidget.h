@@ -5,16 +5,17 @@
 #include "meta/BaseVersionList.h"
 #include "ui/widgets/VersionListView.h"
 
-#include <QMessageBox>
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 class BaseVersionList;
+class QFrame;
+class QLabel;
 class QLineEdit;
 class QModelIndex;
 class QProgressBar;
+class QPushButton;
 class QVBoxLayout;
 class VersionProxyModel;
 
@@ -78,11 +79,14 @@ private:
     VersionProxyModel* m_proxyModel = nullptr;
     int resizeOnColumn = 0;
     Task::Ptr m_loadTask;
-    QPointer<QMessageBox> m_failureBox;
     bool preferredSet = false;
 
     QVBoxLayout* verticalLayout = nullptr;
     VersionListView* listView = nullptr;
     QLineEdit* search = nullptr;
     QProgressBar* sneakyProgressBar = nullptr;
+    // A failed load, told under the list with a way to try again.
+    QFrame* failure = nullptr;
+    QLabel* failureText = nullptr;
+    QPushButton* retryButton = nullptr;
 };

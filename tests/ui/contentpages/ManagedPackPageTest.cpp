@@ -403,6 +403,26 @@ private slots:
         }
     }
 
+    // The update names the instance anew from its name: the installed
+    // version's name, matched exactly, becomes the new version's.
+    void nameAfterUpdate_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("installed");
+        QTest::addColumn<QString>("renamed");
+        QTest::newRow("version in the name") << "Pack 1.0" << "1.0" << "Pack 2.0";
+        QTest::newRow("every occurrence") << "Pack 1.0 (was 1.0)" << "1.0" << "Pack 2.0 (was 2.0)";
+        QTest::newRow("other letter case stays") << "Pack Beta-1 (beta-1 test)" << "Beta-1" << "Pack 2.0 (beta-1 test)";
+        QTest::newRow("only in another case") << "Pack v1.0" << "V1.0" << "Pack v1.0";
+        QTest::newRow("no installed version") << "Pack" << "" << "Pack";
+    }
+    void nameAfterUpdate()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, installed);
+        QTEST(ManagedPackPage::nameAfterUpdate(name, installed, "2.0"), "renamed");
+    }
+
     // Closing the window while the versions are on their way reaches no page.
     void destroyedWhileFetching()
     {

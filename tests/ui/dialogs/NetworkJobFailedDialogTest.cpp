@@ -130,6 +130,32 @@ private slots:
         QCOMPARE(table->currentItem(), table->topLevelItem(0));
     }
 
+    // A stalled asset's row: its address names it by its hash, the reason by
+    // its name; neither cell is cut, each wraps within its column.
+    void cellsShowTheirWholeText()
+    {
+        NetworkJobFailedDialog dialog(QStringLiteral("Assets for 29"), 3, 1, 1, nullptr);
+        const QString address = QStringLiteral("https://resources.download.minecraft.net/ab/ab12cd34ef56ab12cd34ef56ab12cd34ef56ab12");
+        const QString reason = QStringLiteral("The transfer of minecraft/sounds/ambient/cave/cave13.ogg was stopped: "
+                                              "resources.download.minecraft.net sent nothing for 30 seconds.");
+        dialog.addFailure(QUrl(address), reason);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* table = dialog.findChild<QTreeWidget*>(QStringLiteral("detailsTable"));
+        QCoreApplication::processEvents();
+        for (int column = 0; column < 2; ++column) {
+            const QModelIndex index = table->model()->index(0, column);
+            const QRect cell = table->visualRect(index);
+            const QString text = index.data().toString();
+            // Laid out in lines of the cell's width, broken anywhere: at
+            // least as many as its text needs.
+            const QRect needed = table->fontMetrics().boundingRect(QRect(0, 0, cell.width() - 6, 100000),
+                                                                   Qt::TextWrapAnywhere, text);
+            QVERIFY2(needed.height() <= cell.height(), qPrintable(QStringLiteral("%1: %2 of %3").arg(text).arg(cell.height()).arg(needed.height())));
+            QVERIFY2(cell.right() <= table->viewport()->width(), qPrintable(text));
+        }
+    }
+
     void copyUrl_data()
     {
         QTest::addColumn<QList<int>>("rows");

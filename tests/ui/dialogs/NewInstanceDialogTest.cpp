@@ -269,6 +269,25 @@ private slots:
         QCOMPARE(nameBox(dialog)->text(), QString("Typed"));
     }
 
+    // The page's suggestion lands after the box took the keyboard: it is
+    // selected, so the first keys replace it; once typed into, a later
+    // suggestion neither replaces nor selects the name.
+    void suggestionAfterFocusIsReplacedByTyping()
+    {
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(nameBox(dialog)->hasFocus());
+        QCoreApplication::processEvents();
+        dialog.setCreationTask("1.21.11 Fabric", new QuickTask);
+        QCOMPARE(nameBox(dialog)->selectedText(), QString("1.21.11 Fabric"));
+        QTest::keyClicks(nameBox(dialog), "Zed");
+        QCOMPARE(nameBox(dialog)->text(), QString("Zed"));
+        dialog.setCreationTask("1.21.11 Quilt", new QuickTask);
+        QCOMPARE(nameBox(dialog)->text(), QString("Zed"));
+        QVERIFY(!nameBox(dialog)->hasSelectedText());
+    }
+
     void blankSuggestionKeepsOkDisabled()
     {
         NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };

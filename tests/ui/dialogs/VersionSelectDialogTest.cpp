@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -351,7 +352,8 @@ private slots:
         QCOMPARE(descriptor(dialog.selectedVersion()), selected);
     }
 
-    // A failed load is reported by the chooser; OK still works, with no choice.
+    // A failed load is reported by the chooser, under its list; OK still
+    // works, with no choice.
     void failedLoadLeavesNoChoice()
     {
         MetaServiceFixture meta;
@@ -360,21 +362,18 @@ private slots:
                                     TestHttpServer::Response::withStatus(503, "unavailable"));
         const Meta::VersionList::Ptr list = meta.index->get("net.minecraft");
         VersionSelectDialog dialog(list.get(), "Change Minecraft version");
-        QString boxTitle;
-        QString boxText;
+        QString failureText;
+        bool boxShown = false;
         const int result = run(dialog, [&](VersionSelectDialog* running) {
-            QMessageBox* box = nullptr;
-            QTest::qWaitFor([&] { return (box = chooser(running)->findChild<QMessageBox*>()) != nullptr; }, 10000);
-            if (box) {
-                boxTitle = box->windowTitle();
-                boxText = box->text();
-                box->close();
-            }
+            auto* failure = chooser(running)->findChild<QLabel*>("loadFailureText");
+            if (failure && QTest::qWaitFor([&] { return failure->isVisible(); }, 10000))
+                failureText = failure->text();
+            boxShown = chooser(running)->findChild<QMessageBox*>() != nullptr;
             button(running, QDialogButtonBox::Ok)->click();
         });
         QCOMPARE(result, int(QDialog::Accepted));
-        QCOMPARE(boxTitle, QStringLiteral("Error"));
-        QVERIFY2(boxText.startsWith("List update failed:\n"), qPrintable(boxText));
+        QVERIFY(!boxShown);
+        QVERIFY2(failureText.startsWith("List update failed:\n"), qPrintable(failureText));
         QVERIFY(!dialog.selectedVersion());
     }
 };

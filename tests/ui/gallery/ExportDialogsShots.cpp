@@ -232,6 +232,16 @@ QWidget* networkFailure()
     return dialog;
 }
 
+// A stalled asset: its address names it by its hash, the reason by its name.
+QWidget* stalledAsset()
+{
+    auto* dialog = new NetworkJobFailedDialog(QStringLiteral("Assets for 29"), 3, 1, 1);
+    dialog->addFailure(QUrl(QStringLiteral("https://resources.download.minecraft.net/ab/ab12cd34ef56ab12cd34ef56ab12cd34ef56ab12")),
+                       QStringLiteral("The transfer of minecraft/sounds/ambient/cave/cave13.ogg was stopped: "
+                                      "resources.download.minecraft.net sent nothing for 30 seconds."));
+    return dialog;
+}
+
 // The dialog that asks which instance a dropped resource pack goes into, over
 // a few instances of its own.
 QWidget* importResource()
@@ -282,6 +292,7 @@ const Gallery::AreaRegistrar area("dialogs2", [] {
         { "about-credits", [](ThemeManager&) { return about(1); } },
         { "about-license", [](ThemeManager&) { return about(2); } },
         { "network-failure", [](ThemeManager&) { return networkFailure(); } },
+        { "network-failure-stalled", [](ThemeManager&) { return stalledAsset(); } },
         { "import-resource", [](ThemeManager&) { return importResource(); } },
     };
 });

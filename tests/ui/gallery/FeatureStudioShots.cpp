@@ -72,6 +72,8 @@ QString launches()
 static const AreaRegistrar area("feature-studio", [] {
     return QList<Shot>{
         { "studio-window", [](ThemeManager&) -> QWidget* { return toolList(false, QString()); } },
+        // As it opens, before any search.
+        { "palette-open", [](ThemeManager&) -> QWidget* { return toolList(true, QString()); } },
         { "palette-search", [](ThemeManager&) -> QWidget* { return toolList(true, "library"); } },
         { "palette-no-match", [](ThemeManager&) -> QWidget* { return toolList(true, "zzz"); } },
         { "select-an-instance",

@@ -122,6 +122,18 @@ QWidget* customPage(bool loaded)
                       });
 }
 
+// Offline: the game's versions could not be listed, said on the page.
+QWidget* customOffline()
+{
+    auto f = fixture();
+    f->meta.net.server.close();
+    return dialogWith(std::move(f), "vanilla", [](NewInstanceDialog* d) -> BasePage* { return new CustomPage({ .net = installedUiServices().net }, d); },
+                      [](NewInstanceDialog* dialog) {
+                          auto* failure = dialog->findChild<QLabel*>("loadFailureText");
+                          QTest::qWaitFor([&] { return failure && failure->isVisible(); }, 5000);
+                      });
+}
+
 QWidget* flamePage()
 {
     return dialogWith(fixture(), "flame", [](NewInstanceDialog* d) -> BasePage* { return new FlamePage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); },
@@ -240,6 +252,7 @@ const Gallery::AreaRegistrar area("new-instance-pages", [] {
     return QList<Shot>{
         { "custom-loaded", [](ThemeManager&) -> QWidget* { return customPage(true); } },
         { "custom-empty", [](ThemeManager&) -> QWidget* { return customPage(false); } },
+        { "custom-offline", [](ThemeManager&) -> QWidget* { return customOffline(); } },
         { "curseforge-results", [](ThemeManager&) -> QWidget* { return flamePage(); } },
         { "modrinth-chosen", [](ThemeManager&) -> QWidget* { return modrinthPage(); } },
         { "modrinth-offline", [](ThemeManager&) -> QWidget* { return modrinthOffline(); } },

@@ -175,6 +175,34 @@ private slots:
         }
     }
 
+    // Shrunk as far as it goes, the page still shows Rename and View Folder
+    // whole: the grid gives up height before the bar does.
+    void smallestSizeKeepsTheLastActions()
+    {
+        openPage({ "a.png" });
+        m_page->setStyleSheet("QToolButton, QPushButton { min-height: 44px; }");
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        auto* bar = m_page->findChild<QToolBar*>("toolBar");
+        QVERIFY(bar);
+        const auto buttonOf = [&](const char* name) -> QAbstractButton* {
+            for (QAbstractButton* shown : bar->findChildren<QAbstractButton*>()) {
+                if (shown->text() == action(name)->text())
+                    return shown;
+            }
+            return nullptr;
+        };
+        QVERIFY(QTest::qWaitFor([&] { return buttonOf("actionView_Folder") && buttonOf("actionView_Folder")->isVisible(); }));
+        m_page->resize(1, 1);
+        QVERIFY(QTest::qWaitFor([&] { return m_page->size() == m_page->minimumSize() && bar->height() == m_page->height(); }));
+        QCoreApplication::processEvents();
+        for (const char* name : { "actionRename", "actionView_Folder" }) {
+            QAbstractButton* button = buttonOf(name);
+            QVERIFY2(button && button->isVisible(), name);
+            QVERIFY2(bar->rect().contains(button->geometry()), name);
+            QVERIFY2(button->height() >= button->minimumSizeHint().height(), name);
+        }
+    }
+
     void actionStates_data()
     {
         QTest::addColumn<int>("selected");

@@ -211,6 +211,10 @@ private slots:
         QVERIFY(told->isVisible());
         QVERIFY2(told->text().contains("doesn't exist"), qPrintable(told->text()));
         QCOMPARE(told->textFormat(), Qt::PlainText);
+        // The summary does not say the instance is ready above it.
+        auto* title = m_page->findChild<QLabel*>("quorvaleSummaryTitle");
+        QVERIFY(title);
+        QCOMPARE(title->text(), QString("Not ready for Minecraft 1.21.11"));
     }
 
     void downloadAllWithoutAccount()

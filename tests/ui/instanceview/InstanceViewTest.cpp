@@ -423,6 +423,35 @@ private slots:
         QVERIFY(drop.isAccepted());
     }
 
+    // A tile dropped onto another group's tile moves there, and only when
+    // the drag may move it: a copy or link drop leaves it where it was.
+    void ownTileDroppedOnAGroup_data()
+    {
+        QTest::addColumn<int>("possible");
+        QTest::addColumn<QString>("group");
+        QTest::newRow("move") << int(Qt::MoveAction) << "Two";
+        QTest::newRow("copy and link") << int(Qt::CopyAction | Qt::LinkAction) << "One";
+        QTest::newRow("copy") << int(Qt::CopyAction) << "One";
+    }
+    void ownTileDroppedOnAGroup()
+    {
+        QFETCH(int, possible);
+        GridView grid;
+        grid.library.add("a", "A", "One");
+        grid.library.add("b", "B", "Two");
+        grid.build(600);
+        QVERIFY(QTest::qWaitForWindowExposed(grid.view.get()));
+        std::unique_ptr<QMimeData> data(grid.library.list->mimeData({ grid.library.list->getInstanceIndexById("a") }));
+        QVERIFY(data);
+        const QPoint onB = grid.rect("b").center();
+        QVERIFY(grid.view->groupNameAt(onB) == "Two");
+        QDropEvent drop(onB, Qt::DropActions(possible), data.get(), Qt::LeftButton, Qt::NoModifier);
+        drop.ignore();
+        grid.view->dropOwnTile(&drop);
+        QTEST(grid.library.list->getInstanceGroup("a"), "group");
+        QCOMPARE(drop.isAccepted(), possible & Qt::MoveAction ? true : false);
+    }
+
     void foreignDropWithoutUrlsIgnored()
     {
         GridView grid;

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -142,6 +143,28 @@ private slots:
         QVERIFY(rows(loaders()).isEmpty());
         QVERIFY(!ok(dialog)->isEnabled());
         QVERIFY(!dialog.takeCreationTask());
+    }
+
+    // Offline: the page says why no versions are listed and offers a Retry;
+    // no box opens over the dialog to take the name being typed.
+    void offlineFailureToldOnThePage()
+    {
+        m_f->meta.net.server.close();
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* failure = games()->findChild<QLabel*>("loadFailureText");
+        QVERIFY(failure);
+        QVERIFY(QTest::qWaitFor([&] { return failure->isVisible(); }, 10000));
+        QVERIFY2(failure->text().startsWith("List update failed:\n"), qPrintable(failure->text()));
+        QVERIFY2(failure->text().contains("refused", Qt::CaseInsensitive), qPrintable(failure->text()));
+        QVERIFY(games()->findChild<QPushButton*>("retryButton")->isVisible());
+        QCoreApplication::processEvents();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            QVERIFY2(!window->isVisible() || window == &dialog, qPrintable(window->windowTitle()));
+        QVERIFY(dialog.isActiveWindow());
+        QTest::keyClicks(QApplication::focusWidget(), "Zed");
+        QCOMPARE(name(dialog), QString("Zed"));
     }
 
     void texts()

@@ -277,7 +277,7 @@ private slots:
         QCOMPARE(m_settings->get(QStringLiteral("IconsDir")).toString(), stored);
     }
 
-    // A "!" is asked about first, even inside a Flatpak sandbox under /run/user.
+    // A "!" is asked about first, even inside a Flatpak sandbox.
     void riskyInstanceFolder_data()
     {
         QTest::addColumn<QString>("folder");
@@ -293,6 +293,13 @@ private slots:
                                       << "Do you really want to use this path? Selecting \"No\" will close this and not alter "
                                          "your instance path."
                                       << false;
+        // A folder under /run/user is one the Flatpak portal lent for the
+        // session: asked about inside the sandbox only (no question: "").
+        QTest::newRow("lent folder in flatpak, proceed") << "/run/user" << true << QMessageBox::Ok
+                                                         << "Do you want to proceed anyway?" << true;
+        QTest::newRow("lent folder in flatpak, cancel") << "/run/user" << true << QMessageBox::Cancel
+                                                        << "Do you want to proceed anyway?" << false;
+        QTest::newRow("lent folder outside flatpak") << "/run/user" << false << QMessageBox::Cancel << "" << true;
     }
 
     void riskyInstanceFolder()
@@ -303,8 +310,13 @@ private slots:
         QFETCH(QString, question);
         QFETCH(bool, accepted);
         m_fake->flatpak = flatpak;
-        const QString chosen = m_dir.filePath(folder);
-        QDir().mkpath(chosen);
+        // An absolute folder is taken as it is, never made.
+        const bool absolute = QDir::isAbsolutePath(folder);
+        const QString chosen = absolute ? folder : m_dir.filePath(folder);
+        if (absolute && !QDir(chosen).exists())
+            QSKIP("No such folder on this machine");
+        if (!absolute)
+            QDir().mkpath(chosen);
         FakeFileChooser chooser;
         FileChooser::Scoped scoped(&chooser);
         chooser.files = { chosen };
@@ -312,12 +324,16 @@ private slots:
         const QString before = child<QLineEdit>(page, "instDirTextBox")->text();
         QStringList seen;
         DialogAnswers answers;
-        answerBox(answers, answer, &seen);
+        if (!question.isEmpty())
+            answerBox(answers, answer, &seen);
         child<QPushButton>(page, "instDirBrowseBtn")->click();
-        QTRY_COMPARE(seen.size(), 1);
+        if (!question.isEmpty())
+            QTRY_COMPARE(seen.size(), 1);
         QTRY_VERIFY(answers.allClosed());
-        QVERIFY(seen.first().endsWith(question));
-        QCOMPARE(child<QLineEdit>(page, "instDirTextBox")->text(), accepted ? chosen : before);
+        QTRY_COMPARE(child<QLineEdit>(page, "instDirTextBox")->text(), accepted ? chosen : before);
+        QCOMPARE(answers.seen.size(), question.isEmpty() ? 0 : 1);
+        if (!question.isEmpty())
+            QVERIFY2(seen.first().endsWith(question), qPrintable(seen.first()));
     }
 
     void plainFolderAsksNothingOutsideFlatpak()

@@ -5,15 +5,18 @@
 
 #include "meta/MetaVersion.h"
 
+#include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QVBoxLayout>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -202,45 +205,51 @@ private slots:
         QVERIFY(selectedName(chooser.widget) != QStringLiteral("1.9"));
     }
 
-    // The reason comes from outside (a server's answer): it is shown as plain text.
-    void failureBox()
+    // A failed load is told under the list, in plain text (the reason comes
+    // from outside, a server's answer), with a Retry; no box opens to take
+    // the keys typed meanwhile.
+    void failureToldInPlace()
     {
         TestVersionList list(withRecommended);
         Chooser chooser;
         chooser.widget.setEmptyErrorString("unused");
         chooser.widget.initialize(&list);
         QVERIFY(list.lastTask);
+        auto* failure = chooser.widget.findChild<QFrame*>("loadFailure");
+        auto* text = chooser.widget.findChild<QLabel*>("loadFailureText");
+        auto* retry = chooser.widget.findChild<QPushButton*>("retryButton");
+        QVERIFY(failure && text && retry);
+        QVERIFY(failure->isHidden());
         const QString reason = QStringLiteral("<img src=\"/tmp/fifo\"> not found");
         list.lastTask->fail(reason);
-        const auto boxes = chooser.widget.findChildren<QMessageBox*>();
-        QCOMPARE(boxes.size(), 1);
-        QMessageBox* box = boxes.first();
-        QVERIFY(box->isVisible());
-        QVERIFY(!box->isModal());
-        QCOMPARE(box->windowTitle(), QStringLiteral("Error"));
-        QCOMPARE(box->text(), QStringLiteral("List update failed:\n") + reason);
-        QCOMPARE(box->textFormat(), Qt::PlainText);
-        QCOMPARE(box->icon(), QMessageBox::Warning);
-        QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(chooser.widget.findChildren<QMessageBox*>().isEmpty());
+        QVERIFY(!failure->isHidden());
+        QCOMPARE(text->text(), QStringLiteral("List update failed:\n") + reason);
+        QCOMPARE(text->textFormat(), Qt::PlainText);
+        QCOMPARE(retry->text(), QStringLiteral("Retry"));
+        QVERIFY(!retry->accessibleName().isEmpty());
         // The widget carries on as after a load.
         QVERIFY(chooser.widget.findChild<QProgressBar*>("sneakyProgressBar")->isHidden());
         QCOMPARE(chooser.view()->accessibleDescription(), QStringLiteral("No versions are currently available."));
 
-        // A list failing again while the box is open says so in that box.
+        // A list failing again says so in the same place.
         for (int i = 0; i < 5; ++i) {
             chooser.widget.loadList();
             list.lastTask->fail("again");
         }
-        QCOMPARE(chooser.widget.findChildren<QMessageBox*>().size(), 1);
-        QCOMPARE(box->text(), QStringLiteral("List update failed:\nagain"));
-        // Once closed, the next failure shows one again.
-        box->close();
-        chooser.widget.loadList();
-        list.lastTask->fail("third");
-        const auto shown = chooser.widget.findChildren<QMessageBox*>();
-        QCOMPARE(shown.size(), 1);
-        QVERIFY(shown.first()->isVisible());
-        QCOMPARE(shown.first()->text(), QStringLiteral("List update failed:\nthird"));
+        QVERIFY(chooser.widget.findChildren<QMessageBox*>().isEmpty());
+        QCOMPARE(text->text(), QStringLiteral("List update failed:\nagain"));
+
+        // Retry loads the list anew; the failure goes once it loads.
+        const int made = list.loadTasksMade;
+        retry->click();
+        QCOMPARE(list.loadTasksMade, made + 1);
+        QCOMPARE(list.lastForce, true);
+        QVERIFY(failure->isHidden());
+        list.setPendingRows(rows({ "1.2", "1.1" }, { "1.1" }));
+        list.lastTask->succeed();
+        QVERIFY(failure->isHidden());
+        QVERIFY(chooser.widget.hasVersions());
     }
 
     void searchField()

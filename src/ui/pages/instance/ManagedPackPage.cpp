@@ -307,6 +307,13 @@ void ManagedPackPage::handleUpdate(const QUrl& source, bool trusted, const QStri
     });
 }
 
+QString ManagedPackPage::nameAfterUpdate(QString name, const QString& installed, const QString& version)
+{
+    if (!installed.isEmpty())
+        name.replace(installed, version, Qt::CaseSensitive);
+    return name;
+}
+
 void ManagedPackPage::startUpdate(const QUrl& source, bool trusted, const QString& versionId,
                                   const QString& versionName)
 {
@@ -318,11 +325,7 @@ void ManagedPackPage::startUpdate(const QUrl& source, bool trusted, const QStrin
     auto* task = new InstanceImportTask(source, trusted, this, extra);
     if (!versionName.isEmpty()) {
         task->setPackName(m_instance->getManagedPackName(), versionName);
-        QString name = m_instance->name();
-        const QString installed = m_instance->getManagedPackVersionName();
-        if (!installed.isEmpty())
-            name.replace(installed, versionName, Qt::CaseSensitive);
-        task->setCustomName(name);
+        task->setCustomName(nameAfterUpdate(m_instance->name(), m_instance->getManagedPackVersionName(), versionName));
     } else {
         task->setCustomName(m_instance->name());
     }

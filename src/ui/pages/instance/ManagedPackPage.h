@@ -65,6 +65,10 @@ public:
 
     // The page for a managed pack type; every type without a platform page
     // gets one that is never shown.
+    // The updated instance's name: every occurrence of the installed pack
+    // version's name (exactly, letter case and all) becomes the new one.
+    static QString nameAfterUpdate(QString name, const QString& installed, const QString& version);
+
     static ManagedPackPage* createPage(BaseInstance* instance, QString type, Services services,
                                        QWidget* parent = nullptr);
 

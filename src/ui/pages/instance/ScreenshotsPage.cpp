@@ -84,6 +84,7 @@ ScreenshotsPage::ScreenshotsPage(QString folder, Services services, QWidget* par
                              + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent),
                          view->gridSize().height() + 2 * view->spacing() + frame);
     view->installEventFilter(this);
+    ui->toolBar->installEventFilter(this);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setItemDelegate(new CenteredEditingDelegate(this));
     view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -182,6 +183,16 @@ QMenu* ScreenshotsPage::createPopupMenu()
 
 bool ScreenshotsPage::eventFilter(QObject* watched, QEvent* event)
 {
+    // The bar is never shorter than its buttons ask, as a window of its own
+    // too: the grid beside it gives up its height first, and no action goes
+    // behind the overflow arrow. Measured again whenever the bar lays out,
+    // as the theme sizes the buttons.
+    if (watched == ui->toolBar && event->type() == QEvent::LayoutRequest) {
+        const int wanted = ui->toolBar->sizeHint().height();
+        if (ui->toolBar->minimumHeight() != wanted)
+            ui->toolBar->setMinimumHeight(wanted);
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (watched != ui->listView || event->type() != QEvent::KeyPress)
         return QMainWindow::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);

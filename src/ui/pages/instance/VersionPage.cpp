@@ -287,7 +287,9 @@ QWidget* VersionPage::buildSummary()
         return item;
     };
     layout->addWidget(label(tr("INSTANCE SETUP  /  FABRIC ONLY"), "quorvaleSummaryEyebrow"));
-    layout->addWidget(label(tr("Ready for Minecraft 1.21.11"), "quorvaleSummaryTitle"));
+    m_summaryTitle = label(QString(), "quorvaleSummaryTitle");
+    layout->addWidget(m_summaryTitle);
+    updateSummaryTitle();
     layout->addWidget(label(tr("Your game version is locked. Choose any compatible Fabric Loader release below."),
                             "quorvaleSummaryDetail"));
     auto* cards = new QHBoxLayout();
@@ -453,6 +455,15 @@ void VersionPage::showLoadFailure(const QString& reason)
 {
     m_loadFailure->setText(reason.isEmpty() ? QString() : tr("The components could not be loaded: %1").arg(reason));
     m_loadFailure->setVisible(!reason.isEmpty());
+    updateSummaryTitle();
+}
+
+void VersionPage::updateSummaryTitle()
+{
+    // Not ready while the components the game needs could not be read.
+    if (m_summaryTitle)
+        m_summaryTitle->setText(m_loadFailure->text().isEmpty() ? tr("Ready for Minecraft 1.21.11")
+                                                                : tr("Not ready for Minecraft 1.21.11"));
 }
 
 bool VersionPage::reloadComponents()

@@ -151,5 +151,7 @@ private:
     QPushButton* m_detailsToggle = nullptr;
     // Why the components could not be loaded; hidden once they are.
     QLabel* m_loadFailure = nullptr;
+    QLabel* m_summaryTitle = nullptr;
     void showLoadFailure(const QString& reason);
+    void updateSummaryTitle();
 };
