@@ -87,6 +87,9 @@ void ArchiveDownloadTask::startDownload()
     setStatus(tr("Downloading Java runtime..."));
     const QString archive = FS::combinePath(workFolder(), QStringLiteral("runtime.archive"));
     auto request = Net::Request::makeFile(m_url, archive);
+    // Known by the server's name for it, not by the work file's.
+    if (!m_url.fileName().isEmpty())
+        request->setDisplayName(m_url.fileName());
     request->addValidator(new Net::ChecksumValidator(m_algorithm, m_checksumHash));
     auto job = makeShared<NetJob>(tr("Java runtime"), Net::Environment::get()->network());
     job->addNetAction(request);
