@@ -6,6 +6,7 @@ import contextlib
 import importlib.util
 import io
 import pathlib
+import re
 import tempfile
 import textwrap
 import unittest
@@ -16,6 +17,10 @@ check = importlib.util.module_from_spec(SPEC)
 SPEC.loader.exec_module(check)
 
 DOC_HEAD = "# Threads\n\n## Nested loops and waits that stay\n\n| file | where | call | why |\n|---|---|---|---|\n"
+
+def function(name, body):
+    return f"void {name}()\n{{\n    {body}\n}}\n"
+
 
 # One planted line per gap, each inside a function of its own.
 CAUGHT = {
@@ -55,6 +60,48 @@ CAUGHT = {
     "bare exec in a dialog's own code": "exec();",
 }
 
+# Waits that take more than one line to see: a future or a semaphore declared
+# apart from the wait on it. Each case: its files and the line to be found.
+MEMBER_HEADER = """\
+    class Task : public QObject {
+        QFuture<int> m_future;
+        std::future<int> m_std;
+        QSemaphore m_free;
+    };
+    """
+SPREAD = {
+    "member future result": {"Task.h": MEMBER_HEADER,
+                             "Task.cpp": "int Task::total()\n{\n    return m_future.result();\n}\n"},
+    "member future takeResult": {"Task.h": MEMBER_HEADER,
+                                 "Task.cpp": "int Task::total()\n{\n    return m_future.takeResult();\n}\n"},
+    "member future read beside its watcher, outside the handler": {
+        "Task.h": MEMBER_HEADER,
+        "Task.cpp": "int Task::total()\n{\n    return m_future.result();\n}\n"
+                    "void Task::start()\n{\n    m_watcher.setFuture(m_future);\n}\n"},
+    "member future in the same file": {
+        "Task.cpp": "struct Job {\n    QFuture<int> running;\n};\nint total(Job& job)\n{\n    return job.running.result();\n}\n"},
+    "future declared with parentheses": {
+        "f.cpp": function("f", "QFuture<int> future(QtConcurrent::run(work));\n    return future.result();")},
+    "future declared with braces": {
+        "f.cpp": function("f", "QFuture<int> future{ QtConcurrent::run(work) };\n    return future.result();")},
+    "future passed in": {"f.cpp": "int f(const QFuture<int>& future)\n{\n    return future.result();\n}\n"},
+    "auto future from a helper": {"f.cpp": function("f", "auto future = runOnWorker(work);\n    return future.result();")},
+    "auto future from a helper, taken": {
+        "f.cpp": function("f", "auto future(startScan(folder));\n    return future.takeResult();")},
+    "semaphore acquire": {"f.cpp": function("f", "QSemaphore done;\n    done.acquire();")},
+    "member semaphore acquire": {"Task.h": MEMBER_HEADER,
+                                 "Task.cpp": "void Task::take()\n{\n    m_free.acquire(2);\n}\n"},
+    "semaphore tryAcquire with a time": {"f.cpp": function("f", "QSemaphore* done = reply();\n    done->tryAcquire(1, 20);")},
+    "std::future get": {"f.cpp": function("f", "std::future<int> future = std::async(work);\n    return future.get();")},
+    "std::shared_future get": {"f.cpp": "int f(std::shared_future<int> future)\n{\n    return future.get();\n}\n"},
+    "auto std::future get": {"f.cpp": function("f", "auto future = std::async(std::launch::async, work);\n    return future.get();")},
+    "promise's future get": {"f.cpp": function("f", "auto future = promise.get_future();\n    return future.get();")},
+    "member std::future get": {"Task.h": MEMBER_HEADER,
+                               "Task.cpp": "int Task::total()\n{\n    return m_std.get();\n}\n"},
+    "chained std::async get": {"f.cpp": function("f", "const int n = std::async(work).get();")},
+    "chained promise get": {"f.cpp": function("f", "const int n = promise.get_future().get();")},
+}
+
 # Lines that hold no loop or wait of their own.
 LET_THROUGH = {
     "line comment": "// dialog.exec();",
@@ -65,11 +112,12 @@ LET_THROUGH = {
     "hash result": "const QByteArray digest = hash.result();",
     "digit separator then a string": "const int n = 1'000; const char* s = \"exec()\";",
     "member named aboutQt": "ui->aboutQt->setEnabled(true);",
+    "auto hash result": "auto hash = QCryptographicHash(QCryptographicHash::Sha1);\n    use(hash.result());",
+    "pointer get": "auto owned = std::make_unique<Item>();\n    use(owned.get());",
+    "cast pointer result": "auto* parse = qobject_cast<ParseTask*>(task);\n    use(parse->result());",
+    "semaphore tryAcquire without a time": "QSemaphore done;\n    if (done.tryAcquire())\n        run();",
+    "semaphore release": "QSemaphore done;\n    done.release();",
 }
-
-
-def function(name, body):
-    return f"void {name}()\n{{\n    {body}\n}}\n"
 
 
 class CheckNestedLoopsTest(unittest.TestCase):
@@ -106,6 +154,38 @@ class CheckNestedLoopsTest(unittest.TestCase):
                 self.assertEqual(status, 1, out)
                 self.assertIn(f"src/planted{index}.cpp:3:", out)
                 (self.root / "src" / f"planted{index}.cpp").unlink()
+
+    def test_each_spread_wait_is_caught(self):
+        for name, files in SPREAD.items():
+            with self.subTest(name):
+                for file, text in files.items():
+                    self.write(file, text)
+                status, out = self.run_check()
+                self.assertEqual(status, 1, out)
+                cpp = next(file for file in files if file.endswith(".cpp"))
+                wait_line = next(number for number, line in enumerate(files[cpp].splitlines(), 1)
+                                 if re.search(r"(?:result|takeResult|get|acquire|tryAcquire)\(", line)
+                                 and "setFuture" not in line)
+                self.assertIn(f"src/{cpp}:{wait_line}:", out)
+                for file in files:
+                    (self.root / "src" / file).unlink()
+
+    def test_member_future_read_by_its_watcher_handler_is_let_through(self):
+        self.write("Task.h", MEMBER_HEADER)
+        self.write("Task.cpp", """\
+            void Task::start()
+            {
+                connect(&m_watcher, &QFutureWatcher<int>::finished, this, &Task::done);
+                connect(&m_other, &QFutureWatcherBase::finished, this, [this] { use(m_future.takeResult()); });
+                m_watcher.setFuture(m_future);
+            }
+            void Task::done()
+            {
+                use(m_future.result());
+            }
+            """)
+        status, out = self.run_check()
+        self.assertEqual(status, 0, out)
 
     def test_comments_strings_and_other_names_are_let_through(self):
         for index, (name, text) in enumerate(LET_THROUGH.items()):

@@ -40,10 +40,29 @@ PATTERNS = [
     (re.compile(r"(?:\.|->)wait\s*\("), "waits for a thread or a condition (wait)"),
     (re.compile(r"\bQThread::(?:u|m)?sleep\s*\(|\bsleep_(?:for|until)\s*\(|(?<![\w.>:])u?sleep\s*\("),
      "sleeps"),
-    (re.compile(r"\bQtConcurrent::\w+\s*\(.*\)\s*\.\s*(?:results?|takeResult)\s*\("),
+    (re.compile(r"\bQtConcurrent::\w+\s*\(.*\)\s*\.\s*(?:results?|takeResult)\s*\(|"
+                r"\b(?:std::async\s*\(.*\)|get_future\s*\(\s*\))\s*\.\s*get\s*\("),
      "waits for a future's result"),
 ]
-FUTURE_READ = re.compile(r"\b(\w+)\s*(?:\.|->)\s*(?:results?|takeResult)\s*\(\s*\)")
+FUTURE_SAID = "waits for a future's result"
+SEMAPHORE_SAID = "waits for a semaphore"
+# Declarations of a future or a semaphore: a local, a parameter or a member,
+# given by =, by parentheses, by braces or not at all.
+FUTURE_TYPE = r"(?:QFuture|std::(?:shared_)?future)\s*<[^;{}]*?>"
+SEMAPHORE_TYPE = r"(?:QSemaphore|std::binary_semaphore|std::counting_semaphore\s*<[^;{}]*?>)"
+DECLARED = r"\s*[*&]?\s*(?:const\s+)?(\w+)\s*(?=[=({;,)\[]|$)"
+FUTURE_DECLARED = re.compile(r"\b" + FUTURE_TYPE + DECLARED, re.M)
+SEMAPHORE_DECLARED = re.compile(r"\b" + SEMAPHORE_TYPE + DECLARED, re.M)
+# An auto whose type the line does not say may be a future from a helper
+# (auto f = runOnWorker(...)); one made by new, make_shared or a cast says
+# its type, and the hashes' result() never waits.
+AUTO_DECLARED = re.compile(r"\bauto\s*[*&]?\s*(\w+)\s*[=({]"
+                           r"(?!\s*(?:QCryptographicHash\b|QMessageAuthenticationCode\b|\w*_cast\s*<)|\s*"
+                           r"(?:new\s+|std::make_(?:shared|unique)\s*<\s*)(?!" + FUTURE_TYPE + r"))")
+AUTO_STD_FUTURE = re.compile(r"\bauto\s*[*&]?\s*(\w+)\s*(?:=|\(|\{)\s*(?:std::async\b|[\w.>-]*get_future\s*\()")
+FUTURE_READ = re.compile(r"\b(\w+)\s*(?:\.|->)\s*(results?|takeResult|get)\s*\(\s*\)")
+# acquire() waits; tryAcquire() waits only when given a time.
+SEMAPHORE_TAKE = re.compile(r"\b(\w+)\s*(?:\.|->)\s*(?:acquire\s*\(|tryAcquire\s*\([^(),]*,)")
 RAW_STRING = re.compile(r'(?:u8|u|U|L)?R"([^ ()\\\t\n]{0,16})\(')
 ROW = re.compile(r"^\|\s*`([^`]+)`\s*\|\s*`([^`]*)`\s*\|\s*`([^`]+)`\s*\|\s*(.+?)\s*\|\s*$")
 KEYWORDS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "decltype", "alignof", "noexcept",
@@ -240,24 +259,87 @@ def context_at(spans, offset):
     return klass[1] if klass else ""
 
 
-def unfinished_future_reads(code, spans):
-    """Offsets of result() calls on a future made in the same function and handed to no watcher there."""
-    hits = []
+def members(code, spans, pattern):
+    """Names the pattern declares inside a class of code."""
+    names = set()
     for start, end, kind, _ in spans:
+        if kind == "class":
+            names |= set(pattern.findall(code, start, end))
+    return names
+
+
+def handed_to_watcher(text, name):
+    return re.search(r"\bsetFuture\s*\(\s*" + name + r"\b", text) is not None
+
+
+def finished_handlers(code):
+    """Last names of the functions a file connects to a watcher's finished()."""
+    return set(re.findall(r"&\s*[\w:<>]+::finished\s*,[^;]*?,\s*&\s*[\w:<>]+::(\w+)\s*[,)]", code, re.S))
+
+
+def inside_finished_connect(body, offset):
+    """Whether offset lies in a connect() to a watcher's finished(), as in its handler."""
+    for call in re.finditer(r"\bconnect\s*\(", body[:offset]):
+        depth = 0
+        for index in range(call.end() - 1, len(body)):
+            if body[index] == "(":
+                depth += 1
+            elif body[index] == ")":
+                depth -= 1
+                if depth == 0:
+                    break
+        if index > offset and re.search(r"::finished\b", body[call.start():offset]):
+            return True
+    return False
+
+
+def unfinished_waits(code, spans, member_code=""):
+    """(offset, what) of the reads of a future that may not be finished and the waits on a semaphore.
+
+    A future made in the reading function waits unless that function hands it
+    to a watcher or took it from a watcher (whose handler reads a finished one).
+    A member future waits unless the file hands it to a watcher and reads it in
+    a function or a lambda it connects to a watcher's finished(). member_code is the
+    class's header, whose members the file uses too."""
+    member_spans = scopes(member_code) if member_code else []
+    future_members = members(code, spans, FUTURE_DECLARED) | members(member_code, member_spans, FUTURE_DECLARED)
+    semaphore_members = members(code, spans, SEMAPHORE_DECLARED) | members(member_code, member_spans, SEMAPHORE_DECLARED)
+    handlers = finished_handlers(code)
+    hits = []
+    for start, end, kind, name in spans:
         if kind != "function":
             continue
         body = code[start:end]
-        made = set(re.findall(r"\bQFuture\s*<[^;{}]*?>\s+(\w+)\s*=", body))
-        made |= set(re.findall(r"\bauto\s+(\w+)\s*=\s*QtConcurrent::", body))
-        for name in made:
-            if re.search(r"\bsetFuture\s*\(\s*" + name + r"\b", body):
+        futures = set(FUTURE_DECLARED.findall(body))
+        std_futures = {found for found in futures
+                       if re.search(r"\bstd::(?:shared_)?future\s*<[^;{}]*?>\s*[*&]?\s*(?:const\s+)?" + found + r"\b", body)}
+        std_futures |= set(AUTO_STD_FUTURE.findall(body))
+        autos = set(AUTO_DECLARED.findall(body)) | std_futures
+        local = futures | autos
+        handler = (name or "").split("::")[-1] in handlers
+        for read in FUTURE_READ.finditer(body):
+            read_name, call = read.group(1), read.group(2)
+            if call == "get" and read_name not in std_futures and not (
+                    read_name in future_members and read_name not in local):
                 continue
-            # A watcher's own future, read in its handler, has finished.
-            if re.search(r"\b" + name + r"\s*=\s*\w+\s*(?:\.|->)\s*future\s*\(\s*\)", body):
+            if read_name in local:
+                if read_name in autos - futures - std_futures and call == "get":
+                    continue
+                if handed_to_watcher(body, read_name):
+                    continue
+                # A watcher's own future, read in its handler, has finished.
+                if re.search(r"\b" + read_name + r"\s*(?:=|\(|\{)\s*\w+\s*(?:\.|->)\s*future\s*\(\s*\)", body):
+                    continue
+            elif read_name in future_members:
+                if handed_to_watcher(code, read_name) and (handler or inside_finished_connect(body, read.start())):
+                    continue
+            else:
                 continue
-            for read in FUTURE_READ.finditer(body):
-                if read.group(1) == name:
-                    hits.append(start + read.start())
+            hits.append((start + read.start(), FUTURE_SAID))
+        semaphores = set(SEMAPHORE_DECLARED.findall(body)) | semaphore_members
+        for take in SEMAPHORE_TAKE.finditer(body):
+            if take.group(1) in semaphores:
+                hits.append((start + take.start(), SEMAPHORE_SAID))
     return hits
 
 
@@ -270,9 +352,13 @@ def check_file(path, relative, allowed, used, found):
     line_offsets = [0]
     for line in code_lines:
         line_offsets.append(line_offsets[-1] + len(line) + 1)
+    header = path.with_suffix(".h")
+    member_code = ""
+    if path.suffix == ".cpp" and header.is_file():
+        member_code = strip_code(header.read_text(encoding="utf-8", errors="replace"))
     extra = {}
-    for offset in unfinished_future_reads(code, spans):
-        extra[bisect.bisect_right(line_offsets, offset) - 1] = "waits for a future's result"
+    for offset, said in unfinished_waits(code, spans, member_code):
+        extra[bisect.bisect_right(line_offsets, offset) - 1] = said
     for index, line in enumerate(code_lines):
         what = extra.get(index)
         for pattern, said in PATTERNS:

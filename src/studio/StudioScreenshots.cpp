@@ -51,20 +51,9 @@ struct GalleryState {
     QHash<QString, QImage> arrived;
 };
 
-}  // namespace
-
-ToolDialog* buildGallery(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
+// The list of pictures, its cells fixed before any thumbnail arrives.
+QListWidget* addScreenshotList(ToolDialog* dialog)
 {
-    auto state = std::make_shared<GalleryState>();
-    const QJsonValue stored = readFeatures(instance->instanceRoot()).value(QStringLiteral("screenshotFavorites"));
-    state->favorites = stored.isArray() ? stored.toArray() : QJsonArray();
-    const QString folder = screenshotsFolder(instance);
-
-    auto* dialog = new ToolDialog(parent, tr("Screenshot gallery"));
-    dialog->setObjectName(QStringLiteral("screenshotGallery"));
-    auto* favoritesOnly = new QCheckBox(tr("Favorites only"), dialog);
-    favoritesOnly->setObjectName(QStringLiteral("favoritesOnly"));
-    dialog->layout->addWidget(favoritesOnly, 0);
     auto* list = new QListWidget(dialog);
     list->setObjectName(QStringLiteral("screenshotList"));
     list->setAccessibleName(tr("Screenshots"));
@@ -77,14 +66,15 @@ ToolDialog* buildGallery(const StudioContext& services, QWidget* parent, Minecra
     list->setWordWrap(true);
     list->setGridSize(QSize(thumbnailSize.width() + 24, thumbnailSize.height() + 3 * list->fontMetrics().lineSpacing() + 8));
     dialog->layout->addWidget(list, 1);
-    QPixmap waiting(thumbnailSize);
-    waiting.fill(Qt::transparent);
-    const QIcon placeholder(waiting);
+    return list;
+}
 
-    auto* thumbnails = new ThumbnailCache(thumbnailSize, dialog);
-    // Thumbnails arriving together are shown in one pass, so the list lays
-    // itself out and repaints once per batch rather than once per picture.
-    auto* flush = new QTimer(dialog);
+// Thumbnails arriving together are shown in one pass, so the list lays
+// itself out and repaints once per batch rather than once per picture.
+void showArrivingThumbnails(ThumbnailCache* thumbnails, QListWidget* list, const std::shared_ptr<GalleryState>& state,
+                            QObject* owner)
+{
+    auto* flush = new QTimer(owner);
     flush->setSingleShot(true);
     flush->setInterval(30);
     QObject::connect(thumbnails, &ThumbnailCache::ready, flush, [state, flush](const QString& path, const QImage& image) {
@@ -101,44 +91,88 @@ ToolDialog* buildGallery(const StudioContext& services, QWidget* parent, Minecra
         state->arrived.clear();
         list->setUpdatesEnabled(true);
     });
+}
+
+// Lists the folder's pictures again, only the favorites when asked.
+void fillGallery(GalleryState& state, QListWidget* list, bool favoritesOnly, ThumbnailCache* thumbnails,
+                 const QString& folder, const QIcon& placeholder)
+{
+    list->clear();
+    state.itemsByPath.clear();
+    const QFileInfoList files =
+        QDir(folder).entryInfoList({ QStringLiteral("*.png"), QStringLiteral("*.jpg") }, QDir::Files, QDir::Time);
+    QList<std::pair<QFileInfo, QString>> shown;
+    // Cells as wide as the longest name: a file name cut before its
+    // extension was the rule, not the exception.
+    int width = thumbnailSize.width() + 24;
+    for (const QFileInfo& file : files) {
+        const QString name = file.fileName();
+        const bool favorite = state.favorites.contains(name);
+        if (favoritesOnly && !favorite)
+            continue;
+        const QString text = favorite ? QStringLiteral("★ ") + name : name;
+        width = qMax(width, list->fontMetrics().horizontalAdvance(text) + 24);
+        shown.append({ file, text });
+    }
+    // Every item says the cell's size: of equal items the view sizes all
+    // by one of them (its last), and a favorite's star made that one
+    // narrower than the rest.
+    const QSize cell(width, list->gridSize().height());
+    list->setGridSize(cell);
+    for (const auto& [file, text] : std::as_const(shown)) {
+        const QString name = file.fileName();
+        auto* item = new QListWidgetItem(text);
+        item->setSizeHint(cell);
+        item->setData(Qt::UserRole, name);
+        item->setToolTip(name);
+        // Known thumbnails show at once; the others arrive from the workers.
+        if (const std::optional<QImage> image = thumbnails->thumbnail(file); image && !image->isNull())
+            item->setIcon(QIcon(QPixmap::fromImage(*image)));
+        else
+            item->setIcon(placeholder);
+        state.itemsByPath.insert(file.absoluteFilePath(), item);
+        list->addItem(item);
+    }
+}
+
+// Takes the first entry naming the file out of the favorites, or adds it.
+void toggleFavorite(QJsonArray& favorites, const QString& name)
+{
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < favorites.size() && first < 0; ++i) {
+        if (favorites.at(i).toString() == name && favorites.at(i).isString())
+            first = i;
+    }
+    if (first >= 0)
+        favorites.removeAt(first);
+    else
+        favorites.append(name);
+}
+
+}  // namespace
+
+ToolDialog* buildGallery(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
+{
+    auto state = std::make_shared<GalleryState>();
+    const QJsonValue stored = readFeatures(instance->instanceRoot()).value(QStringLiteral("screenshotFavorites"));
+    state->favorites = stored.isArray() ? stored.toArray() : QJsonArray();
+    const QString folder = screenshotsFolder(instance);
+
+    auto* dialog = new ToolDialog(parent, tr("Screenshot gallery"));
+    dialog->setObjectName(QStringLiteral("screenshotGallery"));
+    auto* favoritesOnly = new QCheckBox(tr("Favorites only"), dialog);
+    favoritesOnly->setObjectName(QStringLiteral("favoritesOnly"));
+    dialog->layout->addWidget(favoritesOnly, 0);
+    QListWidget* list = addScreenshotList(dialog);
+    QPixmap waiting(thumbnailSize);
+    waiting.fill(Qt::transparent);
+    const QIcon placeholder(waiting);
+
+    auto* thumbnails = new ThumbnailCache(thumbnailSize, dialog);
+    showArrivingThumbnails(thumbnails, list, state, dialog);
 
     const auto refill = [state, list, favoritesOnly, thumbnails, folder, placeholder] {
-        list->clear();
-        state->itemsByPath.clear();
-        const QFileInfoList files =
-            QDir(folder).entryInfoList({ QStringLiteral("*.png"), QStringLiteral("*.jpg") }, QDir::Files, QDir::Time);
-        QList<std::pair<QFileInfo, QString>> shown;
-        // Cells as wide as the longest name: a file name cut before its
-        // extension was the rule, not the exception.
-        int width = thumbnailSize.width() + 24;
-        for (const QFileInfo& file : files) {
-            const QString name = file.fileName();
-            const bool favorite = state->favorites.contains(name);
-            if (favoritesOnly->isChecked() && !favorite)
-                continue;
-            const QString text = favorite ? QStringLiteral("★ ") + name : name;
-            width = qMax(width, list->fontMetrics().horizontalAdvance(text) + 24);
-            shown.append({ file, text });
-        }
-        // Every item says the cell's size: of equal items the view sizes all
-        // by one of them (its last), and a favorite's star made that one
-        // narrower than the rest.
-        const QSize cell(width, list->gridSize().height());
-        list->setGridSize(cell);
-        for (const auto& [file, text] : std::as_const(shown)) {
-            const QString name = file.fileName();
-            auto* item = new QListWidgetItem(text);
-            item->setSizeHint(cell);
-            item->setData(Qt::UserRole, name);
-            item->setToolTip(name);
-            // Known thumbnails show at once; the others arrive from the workers.
-            if (const std::optional<QImage> image = thumbnails->thumbnail(file); image && !image->isNull())
-                item->setIcon(QIcon(QPixmap::fromImage(*image)));
-            else
-                item->setIcon(placeholder);
-            state->itemsByPath.insert(file.absoluteFilePath(), item);
-            list->addItem(item);
-        }
+        fillGallery(*state, list, favoritesOnly->isChecked(), thumbnails, folder, placeholder);
     };
     refill();
     QObject::connect(favoritesOnly, &QCheckBox::toggled, dialog, refill);
@@ -151,15 +185,7 @@ ToolDialog* buildGallery(const StudioContext& services, QWidget* parent, Minecra
         const QString name = currentName();
         if (name.isEmpty())
             return;
-        qsizetype first = -1;
-        for (qsizetype i = 0; i < state->favorites.size() && first < 0; ++i) {
-            if (state->favorites.at(i).toString() == name && state->favorites.at(i).isString())
-                first = i;
-        }
-        if (first >= 0)
-            state->favorites.removeAt(first);
-        else
-            state->favorites.append(name);
+        toggleFavorite(state->favorites, name);
         setFeature(dialog, instance, QStringLiteral("screenshotFavorites"), state->favorites);
         refill();
     });

@@ -40,7 +40,10 @@
 using Response = TestHttpServer::Response;
 using toolfixtures::SummaryRecorder;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace contenttoolstest {
 
 class FakePage : public QObject {
     Q_OBJECT
@@ -195,7 +198,9 @@ bool writeJar(const QString& path, const QByteArray& metadata)
 
 const QByteArray kModMetadata = R"({"id":"m","depends":{"minecraft":"~1.21"}})";
 
-}  // namespace
+}  // namespace contenttoolstest
+
+using namespace contenttoolstest;
 
 class ContentToolsTest : public QObject {
     Q_OBJECT
@@ -265,8 +270,9 @@ class ContentToolsTest : public QObject {
                 releases = found;
                 ended = true;
             });
-        QTest::qWaitFor([&] { return ended; }, 30000);
-        return ended ? error : QStringLiteral("<no answer>");
+        if (!QTest::qWaitFor([&] { return ended; }, 30000))
+            return QStringLiteral("<no answer>");
+        return error;
     }
 
 private slots:
@@ -669,7 +675,7 @@ private slots:
             QCOMPARE(summaries.shown.first(), summary);
         }
         QCOMPARE(snapshots().size(), snapshot ? 1 : 0);
-        for (const QString& name : { "a.jar", "b.jar" })
+        for (const QString name : { "a.jar", "b.jar" })
             QCOMPARE(QFileInfo::exists(mods() + "/" + name), installed.contains(name));
         QCOMPARE(QFileInfo::exists(mods() + "/c.jar"), installed.contains("c.jar") || fault == "install");
         QVERIFY(m_dialogs.suppressed.isEmpty());

@@ -50,7 +50,10 @@
 
 using Fixture::file;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace contentpagestest {
 
 // The launch profile's traits, as the game's version file would give them.
 class TraitsInstance : public MinecraftInstance {
@@ -162,7 +165,9 @@ void headerMouse(QHeaderView* header, QEvent::Type type, int x, Qt::MouseButtons
     QApplication::sendEvent(header->viewport(), &event);
 }
 
-}  // namespace
+}  // namespace contentpagestest
+
+using namespace contentpagestest;
 
 class ContentPagesTest : public QObject {
     Q_OBJECT
@@ -544,7 +549,7 @@ private slots:
         QTRY_COMPARE(answers.pending(), 0);
         QVERIFY(!preview.isEmpty());
         QList<qsizetype> at;
-        for (const QString& name : { "Alpha", "Zeta", "alpha", "beta" })
+        for (const QString name : { "Alpha", "Zeta", "alpha", "beta" })
             at << preview.indexOf(name);
         QVERIFY2(!at.contains(-1) && std::is_sorted(at.begin(), at.end()), qPrintable(preview));
     }
@@ -554,7 +559,7 @@ private slots:
     void exportOutlivesARescan()
     {
         QDir().mkpath(modsFolder());
-        for (const QString& name : { "Keep", "Gone" })
+        for (const QString name : { "Keep", "Gone" })
             QVERIFY(Fixture::write(modsFolder() + "/" + name.toLower() + ".jar",
                                    { file("fabric.mod.json", fabricJson(name.toLower(), name)) }));
         ModFolderModel* model = m_instance->loaderModList();

@@ -21,7 +21,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace managedpackpagetest {
 
 // The pack page's services as the test has installed them.
 ManagedPackPage::Services packPageServices()
@@ -34,7 +37,7 @@ ManagedPackPage::Services packPageServices()
 class CapabilityServices : public TestServices {
 public:
     bool flame = false;
-    quint32 capabilities() override { return flame ? SupportsFlame : 0; }
+    quint32 capabilities() override { return flame ? quint32(SupportsFlame) : 0u; }
 };
 
 // The message boxes on screen, as "title: text", closed as they are read.
@@ -52,7 +55,9 @@ QStringList takeBoxes()
     return boxes;
 }
 
-}  // namespace
+}  // namespace managedpackpagetest
+
+using namespace managedpackpagetest;
 
 class ManagedPackPageTest : public QObject {
     Q_OBJECT

@@ -23,7 +23,10 @@
 #include <algorithm>
 #include <functional>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace progressdialogtest {
 
 // Counts the openings of the download centre and over which window.
 struct RecordingDownloads : DownloadCenterOpener {
@@ -210,7 +213,9 @@ public:
     }
 };
 
-} // namespace
+}  // namespace progressdialogtest
+
+using namespace progressdialogtest;
 
 class ProgressDialogTest : public QObject {
     Q_OBJECT
@@ -364,14 +369,16 @@ private slots:
         ProgressDialog& dialog = newDialog();
         HeldTask task;
         int value = -1, maximum = -1;
+        bool shown = false;
         runWith(dialog, task, [&] {
             task.setProgress(3'000'000'000LL, 6'000'000'000LL);
             auto* bar = dialog.findChild<QProgressBar*>("globalProgressBar");
-            QTest::qWaitFor([&] { return bar->value() > 0; });
+            shown = QTest::qWaitFor([&] { return bar->value() > 0; });
             value = bar->value();
             maximum = bar->maximum();
             task.succeed();
         });
+        QVERIFY(shown);
         QVERIFY(maximum > 0);
         QCOMPARE(double(value) / maximum, 0.5);
     }
@@ -662,11 +669,12 @@ private slots:
             task.addTask(part);
         }
         QList<int> rowCounts;
+        bool rowsShown = false;
         connect(parts[0], &Task::started, &dialog, [&] {
             QTimer::singleShot(0, &dialog, [&] {
                 parts[0]->setProgress(1, 2);
                 parts[0]->setProgress(2, 2);
-                QTest::qWaitFor([&] { return rowsInOrder(dialog).size() == 2; });
+                rowsShown = QTest::qWaitFor([&] { return rowsInOrder(dialog).size() == 2; });
                 rowCounts << rowsInOrder(dialog).size();
                 parts[0]->fail("broken part");
                 parts[1]->succeed();
@@ -675,6 +683,7 @@ private slots:
         });
         HeldWindow held(dialog);
         QCOMPARE(runWith(dialog, task, {}, true), int(QDialog::Rejected));
+        QVERIFY(rowsShown);
         QCOMPARE(rowCounts.size(), 1);
         QCOMPARE(rowCounts[0], 2);
         // Every step finished: no row stays shown.

@@ -207,10 +207,11 @@ private slots:
         TestVersionList list(gameRoles);
         list.setPendingRows(gameRows({ "1.21.11", "1.21.10", "1.21.9" }, "1.21.11"));
         VersionSelectDialog dialog(&list, "Change Minecraft version");
+        bool exposed = false;
         const int result = run(dialog, [&](VersionSelectDialog* shown) {
             succeed(list);
             VersionListView* view = chooser(shown)->view();
-            QTest::qWaitForWindowExposed(shown);
+            exposed = QTest::qWaitForWindowExposed(shown);
             const QPoint centre = view->visualRect(view->model()->index(1, 0)).center();
             // A double click is a press, release and a second press.
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
@@ -221,6 +222,7 @@ private slots:
                     shown->reject();
             });
         });
+        QVERIFY(exposed);
         QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(descriptor(dialog.selectedVersion()), QStringLiteral("1.21.10"));
     }
@@ -364,14 +366,17 @@ private slots:
         VersionSelectDialog dialog(list.get(), "Change Minecraft version");
         QString failureText;
         bool boxShown = false;
+        bool failureShown = false;
         const int result = run(dialog, [&](VersionSelectDialog* running) {
             auto* failure = chooser(running)->findChild<QLabel*>("loadFailureText");
-            if (failure && QTest::qWaitFor([&] { return failure->isVisible(); }, 10000))
+            failureShown = failure && QTest::qWaitFor([&] { return failure->isVisible(); }, 10000);
+            if (failureShown)
                 failureText = failure->text();
             boxShown = chooser(running)->findChild<QMessageBox*>() != nullptr;
             button(running, QDialogButtonBox::Ok)->click();
         });
         QCOMPARE(result, int(QDialog::Accepted));
+        QVERIFY(failureShown);
         QVERIFY(!boxShown);
         QVERIFY2(failureText.startsWith("List update failed:\n"), qPrintable(failureText));
         QVERIFY(!dialog.selectedVersion());

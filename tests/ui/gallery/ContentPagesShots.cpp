@@ -114,10 +114,20 @@ void writePacks(const QString& folder, const QStringList& names)
     }
 }
 
+// Shader packs: a pack holds a "shaders" folder, and a zip without one is
+// dropped from the list once read.
+void writeShaderPacks(const QString& folder, const QStringList& names)
+{
+    QDir().mkpath(folder);
+    for (const QString& name : names)
+        Fixture::write(folder + "/" + QString(name).replace(' ', '_') + ".zip",
+                       { Fixture::file("shaders/final.fsh", "void main() {}") });
+}
+
 void settle(ResourceFolderModel* model)
 {
     model->update();
-    QTest::qWaitFor([model] { return !model->hasOutstandingParseTasks() && model->rowCount() > 0; }, 5000);
+    Gallery::waitInShot([model] { return !model->hasOutstandingParseTasks() && model->rowCount() > 0; }, QStringLiteral("the folder's parse"));
     QApplication::processEvents();
 }
 
@@ -261,7 +271,7 @@ QWidget* managedPack(const QString& state)
     page->opened();
     auto* button = page->findChild<QPushButton*>("updateButton");
     if (state != "local")
-        QTest::qWaitFor([button] { return button->text() != QObject::tr("Fetching versions..."); }, 5000);
+        Gallery::waitInShot([button] { return button->text() != QObject::tr("Fetching versions..."); }, QStringLiteral("the update check"));
     return holder;
 }
 
@@ -280,7 +290,7 @@ const Gallery::AreaRegistrar area("content-pages", [] {
         { "shader-packs",
           [](ThemeManager&) -> QWidget* {
               return filledPage<ShaderPackFolderModel, ShaderPackPage>(&MinecraftInstance::shaderPackList, [](const QString& folder) {
-                  writePacks(folder, { "Soft Shadows", "Bright Nights", "Clear Water" });
+                  writeShaderPacks(folder, { "Soft Shadows", "Bright Nights", "Clear Water" });
               });
           } },
         { "core-mods",
