@@ -453,11 +453,23 @@ void ProgressDialog::showTask()
     }
     if (!std::exchange(m_statusPending, false) || !m_task)
         return;
-    ui->globalStatusLabel->setText(m_task->getStatus());
-    ui->globalStatusLabel->adjustSize();
-    ui->globalStatusDetailsLabel->setText(m_task->detailsText());
-    ui->globalStatusDetailsLabel->adjustSize();
-    m_relayoutPending = true;
+    // The window is laid out again only when a text's room changed: a job's
+    // details ("N out of M complete") change with every file, and laying
+    // the whole window out again each frame measured every word-wrapped
+    // label anew, a large part of the GUI thread's time in a long install.
+    if (const QString status = m_task->getStatus(); status != ui->globalStatusLabel->text()) {
+        ui->globalStatusLabel->setText(status);
+        ui->globalStatusLabel->adjustSize();
+        m_relayoutPending = true;
+    }
+    if (const QString details = m_task->detailsText(); details != ui->globalStatusDetailsLabel->text()) {
+        const QSize room = ui->globalStatusDetailsLabel->sizeHint();
+        ui->globalStatusDetailsLabel->setText(details);
+        if (ui->globalStatusDetailsLabel->sizeHint() != room) {
+            ui->globalStatusDetailsLabel->adjustSize();
+            m_relayoutPending = true;
+        }
+    }
 }
 
 void ProgressDialog::showStep(const TaskStepProgress& task_progress)
