@@ -66,7 +66,8 @@ http {
         ssl_certificate_key $work/key.pem;
         root $www;
     }
-    # HTTPS without HTTP/2 (see bench/README.md).
+    # HTTPS without HTTP/2: large bodies, which the program fetches again
+    # over HTTP/1.1, and the memory case over both.
     server {
         listen 127.0.0.1:$nginx_port1 ssl;
         ssl_certificate $nginx_cert;

@@ -12,7 +12,10 @@
 #     like game assets, log-uniform) through a relay of our own that adds
 #     20 ms of round-trip time (delay-relay, built here; no netem), one job at the
 #     default concurrency (6) against curl --parallel --parallel-max 6; prints
-#     both times, the per-file cost and the ratio (target: at most 1.0).
+#     both times, the per-file cost and the ratios (targets: at most 1.03x
+#     curl, at most 1.02x a bare QNetworkAccessManager).
+# Not plain HTTP/1.1: Qt 6.4's HTTP/1.1 client reads reply headers one byte per
+# read(), which alone puts it several times behind curl, a figure about Qt.
 # The job's own log lines go to logs/many.log and logs/one-*.log in the work folder.
 # Usage: bench/net/run.sh [build dir]   (default build/netextra-rel, Release, no sanitizers)
 set -euo pipefail
@@ -181,7 +184,7 @@ done
 count=$(find "$work/out-ours" -type f | wc -l)
 [[ $count -eq $assets_count ]] || { echo "the job wrote $count files, not $assets_count" >&2; exit 1; }
 # Both targets sit within this machine's run-to-run noise (about 2% between
-# runs of one client; see bench/README.md): at most 1.03x curl and at most
+# runs of one client): at most 1.03x curl and at most
 # 1.02x a bare QNetworkAccessManager fetching the same files in the same run.
 awk -v o="$best_ours" -v c="$best_curl" -v p="$best_plain" -v k="$total_kib" -v n="$latency_rounds" -v f="$assets_count" 'BEGIN {
     r = o / c

@@ -20,8 +20,9 @@
 // Prints the figures and a PASS or MISS line per target: the download phase
 // against the bare client, the best install against the bare client plus the
 // records floor (best installs of the five without the client), the memory
-// left after one and after three installs, and the best install with the
-// accessibility client against the best without.
+// left after one and after three installs, and an install with the
+// accessibility client against the install right after it without (the
+// better of the two pairs).
 
 #include "BenchVerdict.h"
 #include "PackFixtures.h"
@@ -50,6 +51,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -399,7 +401,8 @@ qint64 residentAfter(int ms)
 }  // namespace
 
 // The bare Qt client and the records floor, run by the benchmark as a child
-// of its own: prints "bare <ns>" and "floor <ns>".
+// of its own: prints "bare <ns>", "bare-cpu <ns>" (its GUI thread's CPU time)
+// and "floor <ns>".
 int runReferences(const QString& certificate, const QString& urlFile, const QString& folder, int count)
 {
     if (!trustCertificate(certificate))
@@ -417,14 +420,17 @@ int runReferences(const QString& certificate, const QString& urlFile, const QStr
         ::sync();
     };
     fresh();
+    const qint64 cpuStart = threadCpuNs();
     const qint64 bareTime = bareQtFetchParallel(urls, folder, 6);
+    const qint64 bareCpu = threadCpuNs() - cpuStart;
     if (bareTime < 0 || QDir(folder).entryList(QDir::Files).size() != count)
         return fail("the bare Qt client failed or did not write every file");
     fresh();
     const qint64 floorTime = recordsFloor(folder, count, 477);
     if (floorTime < 0)
         return fail("the records floor could not make its files");
-    std::printf("bare %lld\nfloor %lld\n", static_cast<long long>(bareTime), static_cast<long long>(floorTime));
+    std::printf("bare %lld\nbare-cpu %lld\nfloor %lld\n", static_cast<long long>(bareTime),
+                static_cast<long long>(bareCpu), static_cast<long long>(floorTime));
     return 0;
 }
 
@@ -543,6 +549,7 @@ int main(int argc, char** argv)
     // and the best of each side is compared.
     struct References {
         QList<qint64> bare;
+        QList<qint64> bareCpu;
         QList<qint64> floor;
     } refs;
     const auto takeReferences = [&]() -> bool {
@@ -555,17 +562,21 @@ int main(int argc, char** argv)
             return false;
         qint64 bare = -1;
         qint64 floor = -1;
+        qint64 bareCpu = -1;
         for (const QByteArray& line : references.readAllStandardOutput().split('\n')) {
-            if (line.startsWith("bare "))
+            if (line.startsWith("bare-cpu "))
+                bareCpu = line.mid(9).toLongLong();
+            else if (line.startsWith("bare "))
                 bare = line.mid(5).toLongLong();
             else if (line.startsWith("floor "))
                 floor = line.mid(6).toLongLong();
         }
         QDir(refOut).removeRecursively();
         ::sync();
-        if (bare <= 0 || floor <= 0)
+        if (bare <= 0 || floor <= 0 || bareCpu < 0)
             return false;
         refs.bare << bare;
+        refs.bareCpu << bareCpu;
         refs.floor << floor;
         return true;
     };
@@ -642,18 +653,35 @@ int main(int argc, char** argv)
 
     const auto byTotal = [](const Install& a, const Install& b) { return a.total < b.total; };
     const auto best = std::min_element(installs.cbegin(), installs.cend(), byTotal);
-    const auto bestFollowed = std::min_element(followed.cbegin(), followed.cend(), byTotal);
     const auto bestDownload = std::min_element(installs.cbegin(), installs.cend(), [](const Install& a, const Install& b) {
         return a.download < b.download;
     });
     if (bestDownload->download < 0)
         return fail("the download phase was not seen (no \"Downloading mods...\" or no last file done)");
+    // Wall time and the GUI thread's own CPU time per file side by side: the
+    // first moves with the machine's load, the second says what the thread did.
+    const auto printInstall = [count](const char* what, int i, const Install& run) {
+        std::printf("%s %d: %.3f s (%.1f us per file), downloads %.3f s, GUI thread CPU %.3f s (%.1f us per file)\n",
+                    what, i + 1, run.total / 1e9, run.total / 1e3 / count, run.download / 1e9, run.guiCpu / 1e9,
+                    run.guiCpu / 1e3 / count);
+    };
     for (int i = 0; i < installs.size(); ++i)
-        std::printf("install %d: %.3f s, downloads %.3f s, GUI thread CPU %.3f s\n", i + 1, installs[i].total / 1e9,
-                    installs[i].download / 1e9, installs[i].guiCpu / 1e9);
+        printInstall("install", i, installs[i]);
     for (int i = 0; i < followed.size(); ++i)
-        std::printf("install under the accessibility client %d: %.3f s, downloads %.3f s, GUI thread CPU %.3f s\n",
-                    i + 1, followed[i].total / 1e9, followed[i].download / 1e9, followed[i].guiCpu / 1e9);
+        printInstall("install under the accessibility client", i, followed[i]);
+    // Each install under the client against the one right after it: both meet
+    // the same stretch of the machine's load. Against the best of all five,
+    // three of them minutes earlier, the ratio measured how the load moved
+    // (here the GUI thread's CPU time per file moved twofold between installs).
+    double accessibleRatio = std::numeric_limits<double>::max();
+    const qsizetype firstFollower = installs.size() - followed.size();
+    for (qsizetype i = 0; i < followed.size(); ++i) {
+        const Install& after = installs[firstFollower + i];
+        const double ratio = double(followed[i].total) / double(after.total);
+        std::printf("under the accessibility client %lld against the install after it: wall %.2f, GUI thread CPU %.2f\n",
+                    qlonglong(i + 1), ratio, double(followed[i].guiCpu) / double(qMax<qint64>(1, after.guiCpu)));
+        accessibleRatio = std::min(accessibleRatio, ratio);
+    }
     const qint64 bareTime = *std::min_element(refs.bare.cbegin(), refs.bare.cend());
     const qint64 floorTime = *std::min_element(refs.floor.cbegin(), refs.floor.cend());
     const auto seconds = [](const QList<qint64>& times) {
@@ -664,6 +692,9 @@ int main(int argc, char** argv)
     };
     std::printf("bare Qt client, before the installs and after each timed one: %s s\n", seconds(refs.bare).c_str());
     std::printf("records floor, likewise: %s s\n", seconds(refs.floor).c_str());
+    const qint64 bareCpu = *std::min_element(refs.bareCpu.cbegin(), refs.bareCpu.cend());
+    std::printf("bare Qt client's GUI thread CPU, least: %.3f s (%.1f us per file)\n", bareCpu / 1e9,
+                bareCpu / 1e3 / count);
     std::printf("%d files: curl %.3f s, bare Qt client %.3f s (best), records floor %.3f s (best)%s\n", count,
                 curlTime / 1e9, bareTime / 1e9, floorTime / 1e9,
                 withWindow ? "" : " (installs without the progress window)");
@@ -686,7 +717,6 @@ int main(int argc, char** argv)
     const char* kind = mixedSizes ? "files of 1-100 KB" : "small files";
     const double downloadRatio = double(bestDownload->download) / double(bareTime);
     const double installRatio = double(best->total) / double(bareTime + floorTime);
-    const double accessibleRatio = double(bestFollowed->total) / double(best->total);
     bool met = benchVerdict(downloadRatio <= 1.2,
                             "pack of %d %s: download phase ratio to the bare Qt client %.2f (target at most 1.2)", count,
                             kind, downloadRatio);
@@ -703,8 +733,8 @@ int main(int argc, char** argv)
                         count, kind, settleMs / 1000, (afterThree - before) / 1024.0);
     if (withWindow)
         met &= benchVerdict(accessibleRatio <= 1.2,
-                            "pack of %d %s: install with an accessibility client querying at 10 Hz against without %.2f "
-                            "(target at most 1.2)",
+                            "pack of %d %s: install with an accessibility client querying at 10 Hz against the one "
+                            "after it without %.2f (target at most 1.2)",
                             count, kind, accessibleRatio);
     return met ? 0 : 2;
 }

@@ -54,7 +54,7 @@ int copyBytes(int in, int out)
 
 }  // namespace
 
-int copyFileData(const QString& from, const QString& to, bool replace)
+int copyFileData(const QString& from, const QString& to, bool replace, bool startWriteBack)
 {
     const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
@@ -83,12 +83,25 @@ int copyFileData(const QString& from, const QString& to, bool replace)
     // old mode (which O_TRUNC keeps) changes them.
     if (failure == 0 && ::fchmod(out, info.st_mode & 07777) != 0)
         failure = errno;
+    // Only a start: a file system without it writes the data back later.
+    if (failure == 0 && startWriteBack)
+        (void)::sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
     ::close(in);
     // Some file systems only find out at the close that the data has no room.
     if (::close(out) != 0 && failure == 0)
         failure = errno != 0 ? errno : EIO;
     if (failure != 0)
         ::unlink(target.constData());
+    return failure;
+}
+
+int syncFileSystem(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int failure = ::syncfs(fd) == 0 ? 0 : errno;
+    ::close(fd);
     return failure;
 }
 

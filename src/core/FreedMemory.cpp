@@ -21,7 +21,9 @@ void boundKeptFreeMemory()
 #if defined(__GLIBC__)
     // The allocator's own starting value; setting it also stops the
     // allocator from raising it (and the size from which blocks are mapped
-    // on their own) as large blocks are freed.
+    // on their own) as large blocks are freed. Left to rise, it kept tens of
+    // MB of a large install's freed memory; a single heap instead would give
+    // it back but serialise every thread's allocations.
     constexpr int keptAtTop = 128 * 1024;
     mallopt(M_TRIM_THRESHOLD, keptAtTop);
 #endif
@@ -40,7 +42,8 @@ void trimOwnHeap()
 }
 
 // Trims every heap: the main one and the free pages inside all of them,
-// and each worker's own top on that worker. A share waits a moment for the
+// and each worker's own top on that worker. Letting idle workers end sooner
+// is no cure: a thread's end gives its heap back in some runs only. A share waits a moment for the
 // others, so that the idle workers take one each; a worker busy with other
 // work may miss out.
 void trimHeaps()

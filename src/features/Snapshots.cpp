@@ -20,6 +20,50 @@ bool isLink(const QFileInfo& info)
     return info.isSymLink() || info.isShortcut() || info.isJunction();
 }
 
+// The copy's data goes to disk as each file is done (see copyTreeInto).
+enum class WriteBack { Later, StartNow };
+
+QString copyOneFile(const QString& from, const QString& to, const QString& name, const QString& otherwise,
+                    WriteBack writeBack)
+{
+    const int failure = FS::copyFileData(from, to, false, writeBack == WriteBack::StartNow);
+    if (failure == 0)
+        return {};
+    if (FS::isDiskFull(failure))
+        return FS::diskFullText(name + QStringLiteral(" could not be copied"), failure);
+    return otherwise;
+}
+
+QString copyTreeInto(const QString& source, const QString& target, std::stop_token stop, WriteBack writeBack)
+{
+    const QFileInfo sourceInfo(source);
+    if (!sourceInfo.isDir())
+        return QStringLiteral("Cannot read source directory: ") + source;
+    if (isLink(sourceInfo))
+        return QStringLiteral("Symbolic links are not included in snapshots: ") + source;
+    if (!QDir().mkpath(target))
+        return QStringLiteral("Cannot create snapshot directory: ") + target;
+    const QDir dir(source);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QFileInfo& entry : entries) {
+        if (stop.stop_requested())
+            return copyCancelled();
+        const QString to = target + QLatin1Char('/') + entry.fileName();
+        if (isLink(entry))
+            return QStringLiteral("Symbolic links are not included in snapshots: ") + entry.fileName();
+        if (entry.isDir()) {
+            if (const QString error = copyTreeInto(entry.filePath(), to, stop, writeBack); !error.isEmpty())
+                return error;
+        } else if (QString error = copyOneFile(entry.filePath(), to, entry.fileName(),
+                                            QStringLiteral("Cannot copy ") + entry.fileName(), writeBack);
+                   !error.isEmpty()) {
+            return error;
+        }
+    }
+    return {};
+}
+
 QString snapshotName()
 {
     return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")) + QLatin1Char('-') +
@@ -48,42 +92,12 @@ QString copyCancelled()
 
 QString copySnapshotFile(const QString& from, const QString& to, const QString& name, const QString& otherwise)
 {
-    const int failure = FS::copyFileData(from, to);
-    if (failure == 0)
-        return {};
-    if (FS::isDiskFull(failure))
-        return FS::diskFullText(name + QStringLiteral(" could not be copied"), failure);
-    return otherwise;
+    return copyOneFile(from, to, name, otherwise, WriteBack::Later);
 }
 
 QString copyDirectory(const QString& source, const QString& target, std::stop_token stop)
 {
-    const QFileInfo sourceInfo(source);
-    if (!sourceInfo.isDir())
-        return QStringLiteral("Cannot read source directory: ") + source;
-    if (isLink(sourceInfo))
-        return QStringLiteral("Symbolic links are not included in snapshots: ") + source;
-    if (!QDir().mkpath(target))
-        return QStringLiteral("Cannot create snapshot directory: ") + target;
-    const QDir dir(source);
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-    for (const QFileInfo& entry : entries) {
-        if (stop.stop_requested())
-            return copyCancelled();
-        const QString to = target + QLatin1Char('/') + entry.fileName();
-        if (isLink(entry))
-            return QStringLiteral("Symbolic links are not included in snapshots: ") + entry.fileName();
-        if (entry.isDir()) {
-            if (const QString error = copyDirectory(entry.filePath(), to, stop); !error.isEmpty())
-                return error;
-        } else if (QString error = copySnapshotFile(entry.filePath(), to, entry.fileName(),
-                                                 QStringLiteral("Cannot copy ") + entry.fileName());
-                   !error.isEmpty()) {
-            return error;
-        }
-    }
-    return {};
+    return copyTreeInto(source, target, std::move(stop), WriteBack::Later);
 }
 
 void removeAbandonedSnapshots(const QString& backupsDir)
@@ -123,13 +137,25 @@ QString createSnapshot(const QString& gameRoot, const QString& backupsDir, std::
         else if (isLink(source))
             error = QStringLiteral("Snapshot entry is a symbolic link: ") + entry;
         else if (source.isDir())
-            error = copyDirectory(source.filePath(), destination, stop);
+            error = copyTreeInto(source.filePath(), destination, stop, WriteBack::StartNow);
         else
-            error = copySnapshotFile(source.filePath(), destination, entry, QStringLiteral("Cannot copy ") + entry);
+            error = copyOneFile(source.filePath(), destination, entry, QStringLiteral("Cannot copy ") + entry,
+                                WriteBack::StartNow);
         if (!error.isEmpty()) {
             QDir(staging).removeRecursively();
             return error;
         }
+    }
+    // The manifest makes the folder a snapshot, so the copy's data is on disk
+    // first: after a crash a snapshot is whole, never a folder of empty files
+    // that a restore would put over the player's worlds. One sync for the
+    // whole copy, whose files' write-back started as each was done: a sync of
+    // each file waits on the disk once per file (several times the copy's
+    // time for a game folder of 2,000 files).
+    if (const int failure = FS::syncFileSystem(staging); failure != 0) {
+        QDir(staging).removeRecursively();
+        return FS::isDiskFull(failure) ? FS::diskFullText(QStringLiteral("The snapshot could not be written"), failure)
+                                       : QStringLiteral("Cannot finish snapshot.");
     }
 
     const QJsonObject manifest{

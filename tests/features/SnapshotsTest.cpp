@@ -11,6 +11,43 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/syscall.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+namespace {
+
+// The pages of a file the kernel holds that are not yet on disk (dirty or
+// being written), from cachestat; none when the kernel or the file system
+// cannot say (tmpfs keeps every page in memory).
+std::optional<quint64> unwrittenPages(const QString& path)
+{
+    struct Range {
+        quint64 offset = 0;
+        quint64 length = 0;
+    } range;
+    struct Counts {
+        quint64 cached, dirty, writeback, evicted, recentlyEvicted;
+    } counts{};
+    constexpr long cachestatCall = 451;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct statfs where {};
+    const bool known = ::fstatfs(fd, &where) == 0 && where.f_type != TMPFS_MAGIC &&
+                       ::syscall(cachestatCall, fd, &range, &counts, 0) == 0 && counts.cached > 0;
+    ::close(fd);
+    if (!known)
+        return std::nullopt;
+    return counts.dirty + counts.writeback;
+}
+
+}  // namespace
+
 
 class SnapshotsTest : public QObject {
     Q_OBJECT
@@ -56,6 +93,29 @@ private slots:
         QCOMPARE(manifest, QJsonObject({ { "format", 1 }, { "loader", "fabric" }, { "minecraft", "1.21.11" } }));
         QVERIFY(manifest.value("format").isDouble());
         QCOMPARE(Quorvale::listSnapshots(backups()), names);
+    }
+
+    // A snapshot is whole once its manifest is there, and a restore trusts
+    // it: the copied data is on disk before that, not only in memory, so a
+    // crash cannot leave a "whole" snapshot of empty files.
+    void dataIsOnDiskWhenWhole()
+    {
+        const QByteArray region(512 * 1024, 'r');
+        QVERIFY(TestFiles::write(game() + "/saves/World/region/r.0.0.mca", region));
+        QVERIFY(TestFiles::write(game() + "/mods/a.jar", QByteArray(64 * 1024, 'j')));
+        QVERIFY(TestFiles::write(game() + "/options.txt", "fov:70"));
+
+        QCOMPARE(Quorvale::createSnapshot(game(), backups()), QString());
+        const QStringList names = snapshots();
+        QCOMPARE(names.size(), 1);
+        const QString snapshot = backups() + "/" + names.first();
+        QCOMPARE(TestFiles::read(snapshot + "/saves/World/region/r.0.0.mca"), region);
+        const std::optional<quint64> unwritten = unwrittenPages(snapshot + "/saves/World/region/r.0.0.mca");
+        if (!unwritten)
+            QSKIP("the kernel does not say which pages of a file are written (cachestat) here");
+        QCOMPARE(*unwritten, quint64(0));
+        QCOMPARE(unwrittenPages(snapshot + "/mods/a.jar").value_or(0), quint64(0));
+        QCOMPARE(unwrittenPages(snapshot + "/options.txt").value_or(0), quint64(0));
     }
 
     void emptyGameFolder()

@@ -29,10 +29,12 @@ namespace {
 // How often at most the window follows its task. A job of thousands of small
 // files reports many times a millisecond, and each change of a label or a row
 // is laid out and painted again, so the window takes the last report of each
-// frame instead: a frame for the overall bar and texts, and longer for the
-// step rows, whose word-wrapped, selectable labels cost far more to lay out
-// and which, changing faster, could not be read anyway.
-constexpr qint64 frameMs = 16;
+// frame instead: 20 times a second for the overall bar and texts, and less
+// often for the step rows, whose word-wrapped, selectable labels cost far
+// more to lay out and which, changing faster, could not be read anyway.
+// Following the overall figures every 16 ms instead cost a 5,000-file
+// install about an eighth more of the GUI thread's time per file.
+constexpr qint64 frameMs = 50;
 constexpr qint64 rowsFrameMs = 100;
 
 // Milliseconds until something last changed at `last` may change again.
@@ -453,11 +455,23 @@ void ProgressDialog::showTask()
     }
     if (!std::exchange(m_statusPending, false) || !m_task)
         return;
-    ui->globalStatusLabel->setText(m_task->getStatus());
-    ui->globalStatusLabel->adjustSize();
-    ui->globalStatusDetailsLabel->setText(m_task->detailsText());
-    ui->globalStatusDetailsLabel->adjustSize();
-    m_relayoutPending = true;
+    // The window is laid out again only when a text's room changed: a job's
+    // details ("N out of M complete") change with every file, and laying
+    // the whole window out again each frame measured every word-wrapped
+    // label anew, a large part of the GUI thread's time in a long install.
+    if (const QString status = m_task->getStatus(); status != ui->globalStatusLabel->text()) {
+        ui->globalStatusLabel->setText(status);
+        ui->globalStatusLabel->adjustSize();
+        m_relayoutPending = true;
+    }
+    if (const QString details = m_task->detailsText(); details != ui->globalStatusDetailsLabel->text()) {
+        const QSize room = ui->globalStatusDetailsLabel->sizeHint();
+        ui->globalStatusDetailsLabel->setText(details);
+        if (ui->globalStatusDetailsLabel->sizeHint() != room) {
+            ui->globalStatusDetailsLabel->adjustSize();
+            m_relayoutPending = true;
+        }
+    }
 }
 
 void ProgressDialog::showStep(const TaskStepProgress& task_progress)
