@@ -58,7 +58,7 @@ QString writeModJar(const QString& path, int number)
 }
 
 // The record an install of the project's installed file writes, read from the API's own answer.
-bool writeRecord(const QDir& indexDir, const FakeFlameApi& api, int project, const FakeFlameApi::File& installed,
+bool writeRecord(const QDir& indexDir, int project, const FakeFlameApi::File& installed,
                  const QString& jarName)
 {
     ModPlatform::IndexedPack pack;
@@ -105,7 +105,7 @@ int main(int argc, char** argv)
         const QString jarName = QStringLiteral("bench-mod-%1.jar").arg(i);
         FakeFlameApi::File& installed = files[1];
         installed.hash = writeModJar(QDir(model->dir()).filePath(jarName), i);
-        if (installed.hash.isEmpty() || !writeRecord(model->indexDir(), api, project, installed, jarName)) {
+        if (installed.hash.isEmpty() || !writeRecord(model->indexDir(), project, installed, jarName)) {
             std::fprintf(stderr, "cannot write mod %d\n", i);
             return 1;
         }

@@ -128,7 +128,7 @@ void modIsolation(const StudioContext& services, QWidget* parent, MinecraftInsta
     openPage(makeModIsolationPage(services, parent, instance, safeCopy), instance);
 }
 
-ToolDialog* makeDuplicateDialog(const StudioContext& services, QWidget* parent, MinecraftInstance* instance, bool sandbox)
+ToolDialog* makeDuplicateDialog(const StudioContext&, QWidget* parent, MinecraftInstance* instance, bool sandbox)
 {
     auto* dialog = new ToolDialog(parent, sandbox ? QStringLiteral("Create isolated test copy") : QStringLiteral("Duplicate instance"));
     dialog->setObjectName(QStringLiteral("quorvaleDuplicate"));

@@ -203,7 +203,7 @@ void addLogsTab(const ToolContext& tools, QTabWidget* tabs, QDialog* studio, Min
 }
 
 // The "Appearance" page.
-void addAppearanceTab(const ToolContext& tools, QTabWidget* tabs, QDialog* studio, MinecraftInstance* instance)
+void addAppearanceTab(const ToolContext& tools, QTabWidget* tabs, QDialog* studio)
 {
     auto* lookPage = new QWidget;
     auto* lookLayout = new QVBoxLayout(lookPage);
@@ -290,7 +290,7 @@ QDialog* buildInstanceTools(const ToolContext& tools, QWidget* parent, Minecraft
     addProfilesTab(tools, tabs, studio, instance);
     addBenchmarksTab(tools, tabs, studio, instance);
     addLogsTab(tools, tabs, studio, instance);
-    addAppearanceTab(tools, tabs, studio, instance);
+    addAppearanceTab(tools, tabs, studio);
 
     // The feature studio sits above this layer; it is there once installed.
     auto* allTools = new QPushButton(QStringLiteral("OPEN ALL 50 TOOLS"), &dialog);

@@ -22,11 +22,6 @@
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("AboutDialog", text);
-}
-
 // The whole document as text; an empty text, and a warning, when it does not open.
 QString readDocument(const QString& name)
 {

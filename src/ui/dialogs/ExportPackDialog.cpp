@@ -35,11 +35,6 @@ namespace {
 const QStringList exportPackDialogIgnoredGameFolders = { QStringLiteral("logs"), QStringLiteral("crash-reports"), QStringLiteral(".cache"),
                                          QStringLiteral(".fabric"), QStringLiteral(".quilt") };
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ExportPackDialog", text);
-}
-
 }  // namespace
 
 struct ExportPackDialog::Form {

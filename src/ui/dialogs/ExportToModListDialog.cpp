@@ -40,11 +40,6 @@ const QHash<quint8, QString> defaultTemplates = {
     { ExportToModList::CSV, QStringLiteral("{name},{url},{version},\"{authors}\"") },
 };
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ExportToModListDialog", text);
-}
-
 // Qt marks every item of a text list again each time one is added, so a list
 // of n items costs n² to show. A flat list longer than this goes to the pane
 // as consecutive lists with no margins between them, which lay out as one.

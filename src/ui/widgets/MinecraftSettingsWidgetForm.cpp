@@ -22,11 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("MinecraftSettingsWidget", text);
-}
-
 template <class T>
 T* named(T* object, const char* name)
 {

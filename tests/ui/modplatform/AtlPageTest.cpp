@@ -76,7 +76,6 @@ private slots:
 
     void listAskedOnce()
     {
-        NewInstanceDialog& dialog = *m_dialog;
         QTRY_COMPARE_WITH_TIMEOUT(packs()->model()->rowCount(), 2, 10000);
         m_page->isCurrent = false;
         m_page->closed();
@@ -135,7 +134,6 @@ private slots:
 
     void searchFiltersEveryKeystroke()
     {
-        NewInstanceDialog& dialog = *m_dialog;
         QTRY_COMPARE_WITH_TIMEOUT(packs()->model()->rowCount(), 2, 10000);
         QTest::keyClicks(m_page->findChild<QLineEdit*>("searchEdit"), "#42");
         QCOMPARE(packs()->model()->rowCount(), 1);
@@ -161,7 +159,6 @@ private slots:
 
     void texts()
     {
-        NewInstanceDialog& dialog = *m_dialog;
         QCOMPARE(m_page->id(), QString("atl"));
         QCOMPARE(m_page->displayName(), QString("ATLauncher"));
         QCOMPARE(m_page->helpPage(), QString("ATL-platform"));

@@ -9,11 +9,6 @@
 
 namespace {
 
-QString catpack(const QString& body)
-{
-    return body;
-}
-
 QRect paintedArea(const QImage& image)
 {
     QRect area;

@@ -34,10 +34,6 @@ T* launcherPageNamed(T* object, const char* name)
     return object;
 }
 
-QString tr(const char* text)
-{
-    return LauncherPage::tr(text);
-}
 }  // namespace
 
 struct LauncherPage::Form {
