@@ -47,8 +47,8 @@ const QString downloadingMods = QStringLiteral("Downloading mods...");
 struct Jar {
     QString name;
     qint64 size = 0;
-    QString sha1;
-    QString sha512;
+    QString sha1{};
+    QString sha512{};
     int projectId = 0;
     int fileId = 0;
 };

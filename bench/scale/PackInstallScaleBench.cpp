@@ -105,7 +105,7 @@ void settle()
 
 struct File {
     QString name;
-    QString sha1;
+    QString sha1{};
     qint64 size = 0;
 };
 

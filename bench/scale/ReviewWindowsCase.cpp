@@ -87,7 +87,8 @@ Figures measure(const std::function<std::unique_ptr<QWidget>()>& make)
 struct Window {
     const char* name;
     std::function<std::unique_ptr<QWidget>()> make;
-    QList<double> open, step;
+    QList<double> open{};
+    QList<double> step{};
 };
 
 }  // namespace

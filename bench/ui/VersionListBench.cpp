@@ -144,7 +144,7 @@ struct Scrolled {
     QAbstractItemView* view;
     const qint64& calls;
     Run run;
-    std::optional<EventCount> painted;  // of the viewport, once shown
+    std::optional<EventCount> painted{};  // of the viewport, once shown
 
     void show()
     {

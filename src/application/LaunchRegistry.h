@@ -42,7 +42,7 @@ public:
         std::function<void()> closeWindows;
         // Whether anyone can see a window (no screen: windows left open do
         // not hold the program's end). Empty: yes.
-        std::function<bool()> windowsCanBeSeen;
+        std::function<bool()> windowsCanBeSeen{};
     };
 
     explicit LaunchRegistry(QObject* parent = nullptr);

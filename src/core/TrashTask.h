@@ -31,7 +31,7 @@ public:
         bool trashed = false;
         bool deleted = false;
         // Where the trash put it; empty when unknown (the portal does not say).
-        QString pathInTrash;
+        QString pathInTrash{};
         bool gone() const { return trashed || deleted; }
     };
     // Runs on the worker thread; FS::trash when none is given.

@@ -13,8 +13,8 @@ struct BlockedMod {
     QString websiteUrl;  // where the user fetches it
     QString hash;  // expected digest as hexadecimal text
     bool matched = false;
-    QString localPath;
-    QString targetFolder;  // folder of the game folder the file belongs in
+    QString localPath{};
+    QString targetFolder{};  // folder of the game folder the file belongs in
     bool disabled = false;  // an optional file that was not chosen
     bool move = false;  // the local file may be moved rather than copied
 

@@ -28,7 +28,7 @@ struct RequestSpec {
     QUrl url;
     RequestBody body;
     int options = 0;
-    QString objectName;  // empty: "BYTES:" + the URL
+    QString objectName{};  // empty: "BYTES:" + the URL
 };
 
 QByteArray methodVerb(Method method);

@@ -358,7 +358,7 @@ namespace {
 struct PathProblem {
     QString text;
     QString informative;
-    QString title;
+    QString title{};
 };
 
 void showInOrder(QPointer<QWidget> parent, QList<PathProblem> boxes)

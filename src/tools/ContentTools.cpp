@@ -167,9 +167,9 @@ Task::Ptr lookUpOptimizationReleases(Net::Environment* net, const QString& apiBa
 {
     struct Answer {
         QString slug;
-        Net::Request::Ptr project;
+        Net::Request::Ptr project{};
         QByteArray* projectBytes = nullptr;
-        Net::Request::Ptr versions;
+        Net::Request::Ptr versions{};
         QByteArray* versionBytes = nullptr;
     };
     auto job = makeShared<NetJob>(QStringLiteral("Quorvale / Optimization releases"), net->network());

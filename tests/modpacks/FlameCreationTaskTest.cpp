@@ -28,10 +28,12 @@ struct CfFile {
     bool required = true;
     int classId = 6;
     bool blocked = false;  // no download address from CurseForge
-    QString servedHash;  // overrides the sha1 the API reports
+    QString servedHash{};  // overrides the sha1 the API reports
 };
 
-}  // namespace
+}  // namespace flamecreationtasktest
+
+using namespace flamecreationtasktest;
 
 class FlameCreationTaskTest : public QObject {
     Q_OBJECT

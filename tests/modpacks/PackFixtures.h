@@ -177,8 +177,8 @@ inline QStringList tree(const QString& root)
 struct PackJar {
     QString path;  // in the index
     QByteArray bytes;
-    QString url;  // empty: served from the CDN under its file name
-    QJsonObject env;
+    QString url{};  // empty: served from the CDN under its file name
+    QJsonObject env{};
 };
 
 // The Modrinth API's version record of a file found by its hash.

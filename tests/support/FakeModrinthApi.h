@@ -26,13 +26,13 @@ public:
 
     struct Version {
         QString id;
-        QString name;
+        QString name{};
         QString type = "release";  // release, beta, alpha
         QStringList gameVersions{ "1.21.11" };
         QStringList loaders{ "fabric" };
-        QString fileUrl;  // empty: "<files>/<id>.jar"
-        QStringList needs;  // required project ids
-        QString changelog;
+        QString fileUrl{};  // empty: "<files>/<id>.jar"
+        QStringList needs{};  // required project ids
+        QString changelog{};
     };
 
     struct Project {

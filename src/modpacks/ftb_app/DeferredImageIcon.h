@@ -32,7 +32,7 @@ private:
         QSize size;
         std::function<QImage()> load;
         bool decoded = false;
-        QIcon icon;
+        QIcon icon{};
     };
     explicit DeferredImageIcon(std::shared_ptr<Shared> shared);
     const QIcon& decoded();

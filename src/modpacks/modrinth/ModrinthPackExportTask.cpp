@@ -35,14 +35,14 @@ struct Candidate {
     QString relative;
     QString path;
     bool fromMetadata = false;
-    QString url;
+    QString url{};
     quint8 side = 0;
 };
 
 struct Hashed {
     QString relative;
-    QString sha1;
-    QString sha512;
+    QString sha1{};
+    QString sha512{};
     qint64 size = 0;
     bool read = false;
 };
