@@ -145,7 +145,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("shown");
-        for (const QString name : { QStringLiteral("Quorvale Launcher"), QStringLiteral("Night Owl") }) {
+        for (const QString& name : { QStringLiteral("Quorvale Launcher"), QStringLiteral("Night Owl") }) {
             const QByteArray tag = name.toUtf8();
             QTest::addRow("%s dialog", tag.constData()) << name << "dialog" << "Quorvale / Create Instance"
                                                       << name + " / Create Instance";

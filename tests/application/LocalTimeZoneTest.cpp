@@ -34,7 +34,7 @@ private slots:
 
         QTemporaryDir root;
         const QString zones = root.filePath("zoneinfo");
-        for (const QString& zone : { "Europe/Berlin", "UTC", "posix/Europe/Berlin" }) {
+        for (const QString zone : { "Europe/Berlin", "UTC", "posix/Europe/Berlin" }) {
             QVERIFY(QDir().mkpath(QFileInfo(zones + "/" + zone).absolutePath()));
             QFile file(zones + "/" + zone);
             QVERIFY(file.open(QIODevice::WriteOnly));

@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(copy->name(), seen.value(0));
         QCOMPARE(copy->iconKey(), QString("grass"));
         QTEST(m_list->getInstanceGroup(copy->id()), "group");
-        for (const QString& file : { "mods/a.jar", "options.txt", "saves/w/level.dat", "screenshots/s.png" })
+        for (const QString file : { "mods/a.jar", "options.txt", "saves/w/level.dat", "screenshots/s.png" })
             QCOMPARE(QFileInfo::exists(copy->gameRoot() + "/" + file), copied.contains(file));
     }
 

@@ -272,7 +272,7 @@ private slots:
     void ramListsJavaByName()
     {
         QTemporaryDir proc;
-        for (const QString& pid : { "9", "100", "10" }) {
+        for (const QString pid : { "9", "100", "10" }) {
             QVERIFY(TestFiles::write(proc.filePath(pid + "/comm"), "java\n"));
             QVERIFY(TestFiles::write(proc.filePath(pid + "/status"), "VmRSS:\t1048576 kB\n"));
         }

@@ -669,7 +669,7 @@ private slots:
             QCOMPARE(summaries.shown.first(), summary);
         }
         QCOMPARE(snapshots().size(), snapshot ? 1 : 0);
-        for (const QString& name : { "a.jar", "b.jar" })
+        for (const QString name : { "a.jar", "b.jar" })
             QCOMPARE(QFileInfo::exists(mods() + "/" + name), installed.contains(name));
         QCOMPARE(QFileInfo::exists(mods() + "/c.jar"), installed.contains("c.jar") || fault == "install");
         QVERIFY(m_dialogs.suppressed.isEmpty());

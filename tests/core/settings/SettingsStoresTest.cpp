@@ -17,7 +17,7 @@ class SettingsStoresTest : public QObject {
 private slots:
     void init()
     {
-        for (const QString& area : { "Appearance", "Notifications" })
+        for (const QString area : { "Appearance", "Notifications" })
             QFile::remove(file(area));
     }
 

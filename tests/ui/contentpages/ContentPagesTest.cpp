@@ -544,7 +544,7 @@ private slots:
         QTRY_COMPARE(answers.pending(), 0);
         QVERIFY(!preview.isEmpty());
         QList<qsizetype> at;
-        for (const QString& name : { "Alpha", "Zeta", "alpha", "beta" })
+        for (const QString name : { "Alpha", "Zeta", "alpha", "beta" })
             at << preview.indexOf(name);
         QVERIFY2(!at.contains(-1) && std::is_sorted(at.begin(), at.end()), qPrintable(preview));
     }
@@ -554,7 +554,7 @@ private slots:
     void exportOutlivesARescan()
     {
         QDir().mkpath(modsFolder());
-        for (const QString& name : { "Keep", "Gone" })
+        for (const QString name : { "Keep", "Gone" })
             QVERIFY(Fixture::write(modsFolder() + "/" + name.toLower() + ".jar",
                                    { file("fabric.mod.json", fabricJson(name.toLower(), name)) }));
         ModFolderModel* model = m_instance->loaderModList();

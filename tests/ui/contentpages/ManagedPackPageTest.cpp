@@ -34,7 +34,7 @@ ManagedPackPage::Services packPageServices()
 class CapabilityServices : public TestServices {
 public:
     bool flame = false;
-    quint32 capabilities() override { return flame ? SupportsFlame : 0; }
+    quint32 capabilities() override { return flame ? quint32(SupportsFlame) : 0u; }
 };
 
 // The message boxes on screen, as "title: text", closed as they are read.
