@@ -149,7 +149,10 @@ int main(int argc, char** argv)
     }
     for (int row = 0; row < model->rowCount(); ++row)
         model->data(model->index(row), Qt::DecorationRole);
-    QTest::qWaitFor([&] { return decodes >= results; }, 60000);
+    if (!QTest::qWaitFor([&] { return decodes >= results; }, 60000)) {
+        std::fprintf(stderr, "%d of %d icons decoded\n", decodes, results);
+        return 1;
+    }
     QApplication::processEvents();
 
     // The page's own list at 800x600: the dialog grown around it.

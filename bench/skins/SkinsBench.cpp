@@ -83,8 +83,14 @@ int main(int argc, char** argv)
     TimedView view(&provider, Qt::transparent);
     view.resize(512, 640);
     view.show();
-    QTest::qWaitForWindowExposed(&view);
-    QTest::qWaitFor([&] { return view.scene != nullptr; }, 5000);
+    if (!QTest::qWaitForWindowExposed(&view)) {
+        std::fprintf(stderr, "the view was never shown\n");
+        return 1;
+    }
+    if (!QTest::qWaitFor([&] { return view.scene != nullptr; }, 5000)) {
+        std::fprintf(stderr, "the view never made its scene\n");
+        return 1;
+    }
     std::vector<double> frames;
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     view.mousePressEvent(&press);
@@ -151,7 +157,10 @@ int main(int argc, char** argv)
                                   .launch = LaunchServices::get() },
                                 nullptr, account);
         dialog.show();
-        QTest::qWaitForWindowExposed(&dialog);
+        if (!QTest::qWaitForWindowExposed(&dialog)) {
+            std::fprintf(stderr, "the dialog was never shown\n");
+            return 1;
+        }
         dialog.grab();
         firstPaint = timer.nsecsElapsed() / 1e6;
     }

@@ -31,7 +31,7 @@
 namespace {
 
 // Runs call and answers the modal dialog it opens; returns its title without
-// the product name the appearance puts in front (empty when none opened).
+// the product name the appearance puts in front, or a marker when none opened.
 QString titleOfDialogOpenedBy(const std::function<void()>& call)
 {
     auto title = std::make_shared<QString>();
@@ -41,7 +41,8 @@ QString titleOfDialogOpenedBy(const std::function<void()>& call)
         dialog->reject();
     });
     call();
-    QTest::qWaitFor([&answers] { return answers.pending() == 0; }, 60000);
+    if (!QTest::qWaitFor([&answers] { return answers.pending() == 0; }, 60000))
+        return QStringLiteral("<no dialog opened>");
     return *title;
 }
 

@@ -265,8 +265,9 @@ class ContentToolsTest : public QObject {
                 releases = found;
                 ended = true;
             });
-        QTest::qWaitFor([&] { return ended; }, 30000);
-        return ended ? error : QStringLiteral("<no answer>");
+        if (!QTest::qWaitFor([&] { return ended; }, 30000))
+            return QStringLiteral("<no answer>");
+        return error;
     }
 
 private slots:

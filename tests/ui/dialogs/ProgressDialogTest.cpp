@@ -361,14 +361,16 @@ private slots:
         ProgressDialog& dialog = newDialog();
         HeldTask task;
         int value = -1, maximum = -1;
+        bool shown = false;
         runWith(dialog, task, [&] {
             task.setProgress(3'000'000'000LL, 6'000'000'000LL);
             auto* bar = dialog.findChild<QProgressBar*>("globalProgressBar");
-            QTest::qWaitFor([&] { return bar->value() > 0; });
+            shown = QTest::qWaitFor([&] { return bar->value() > 0; });
             value = bar->value();
             maximum = bar->maximum();
             task.succeed();
         });
+        QVERIFY(shown);
         QVERIFY(maximum > 0);
         QCOMPARE(double(value) / maximum, 0.5);
     }
@@ -659,11 +661,12 @@ private slots:
             task.addTask(part);
         }
         QList<int> rowCounts;
+        bool rowsShown = false;
         connect(parts[0], &Task::started, &dialog, [&] {
             QTimer::singleShot(0, &dialog, [&] {
                 parts[0]->setProgress(1, 2);
                 parts[0]->setProgress(2, 2);
-                QTest::qWaitFor([&] { return rowsInOrder(dialog).size() == 2; });
+                rowsShown = QTest::qWaitFor([&] { return rowsInOrder(dialog).size() == 2; });
                 rowCounts << rowsInOrder(dialog).size();
                 parts[0]->fail("broken part");
                 parts[1]->succeed();
@@ -672,6 +675,7 @@ private slots:
         });
         HeldWindow held(dialog);
         QCOMPARE(runWith(dialog, task, {}, true), int(QDialog::Rejected));
+        QVERIFY(rowsShown);
         QCOMPARE(rowCounts.size(), 1);
         QCOMPARE(rowCounts[0], 2);
         // Every step finished: no row stays shown.

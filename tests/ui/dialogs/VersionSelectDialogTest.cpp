@@ -206,10 +206,11 @@ private slots:
         TestVersionList list(gameRoles);
         list.setPendingRows(gameRows({ "1.21.11", "1.21.10", "1.21.9" }, "1.21.11"));
         VersionSelectDialog dialog(&list, "Change Minecraft version");
+        bool exposed = false;
         const int result = run(dialog, [&](VersionSelectDialog* shown) {
             succeed(list);
             VersionListView* view = chooser(shown)->view();
-            QTest::qWaitForWindowExposed(shown);
+            exposed = QTest::qWaitForWindowExposed(shown);
             const QPoint centre = view->visualRect(view->model()->index(1, 0)).center();
             // A double click is a press, release and a second press.
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
@@ -220,6 +221,7 @@ private slots:
                     shown->reject();
             });
         });
+        QVERIFY(exposed);
         QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(descriptor(dialog.selectedVersion()), QStringLiteral("1.21.10"));
     }
@@ -362,9 +364,10 @@ private slots:
         VersionSelectDialog dialog(list.get(), "Change Minecraft version");
         QString boxTitle;
         QString boxText;
+        bool boxOpened = false;
         const int result = run(dialog, [&](VersionSelectDialog* running) {
             QMessageBox* box = nullptr;
-            QTest::qWaitFor([&] { return (box = chooser(running)->findChild<QMessageBox*>()) != nullptr; }, 10000);
+            boxOpened = QTest::qWaitFor([&] { return (box = chooser(running)->findChild<QMessageBox*>()) != nullptr; }, 10000);
             if (box) {
                 boxTitle = box->windowTitle();
                 boxText = box->text();
@@ -373,6 +376,7 @@ private slots:
             button(running, QDialogButtonBox::Ok)->click();
         });
         QCOMPARE(result, int(QDialog::Accepted));
+        QVERIFY(boxOpened);
         QCOMPARE(boxTitle, QStringLiteral("Error"));
         QVERIFY2(boxText.startsWith("List update failed:\n"), qPrintable(boxText));
         QVERIFY(!dialog.selectedVersion());

@@ -189,7 +189,7 @@ QWidget* skinManager(bool slim, bool elytra)
                                         nullptr, services().list.at(0));
     dialog->skinList().refresh();
     // The list's pictures are read on a worker.
-    QTest::qWaitFor([dialog] { return !dialog->skinList().isReading(); }, 5000);
+    Gallery::waitInShot([dialog] { return !dialog->skinList().isReading(); }, QStringLiteral("the skins' read"));
     dialog->skinList().skin(QStringLiteral("alex"))->url = QStringLiteral("http://127.0.0.1:1/skin.png");
     auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
     view->setCurrentIndex(view->model()->index(dialog->skinList().getSkinIndex(QStringLiteral("alex")), 0));

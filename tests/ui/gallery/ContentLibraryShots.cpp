@@ -171,7 +171,7 @@ QWidget* curseForgePage(ThemeManager&)
     dialog->selectPage("curseforge");
     // Taken once the page change has faded in, as a user sees it.
     auto* page = dynamic_cast<QWidget*>(dialog->selectedPage());
-    QTest::qWaitFor([page] { return !page || !page->graphicsEffect(); }, 2000);
+    Gallery::waitInShot([page] { return !page || !page->graphicsEffect(); }, QStringLiteral("the page's fade"));
     QApplication::processEvents();
     return dialog;
 }

@@ -117,7 +117,7 @@ void writePacks(const QString& folder, const QStringList& names)
 void settle(ResourceFolderModel* model)
 {
     model->update();
-    QTest::qWaitFor([model] { return !model->hasOutstandingParseTasks() && model->rowCount() > 0; }, 5000);
+    Gallery::waitInShot([model] { return !model->hasOutstandingParseTasks() && model->rowCount() > 0; }, QStringLiteral("the folder's parse"));
     QApplication::processEvents();
 }
 
@@ -261,7 +261,7 @@ QWidget* managedPack(const QString& state)
     page->opened();
     auto* button = page->findChild<QPushButton*>("updateButton");
     if (state != "local")
-        QTest::qWaitFor([button] { return button->text() != QObject::tr("Fetching versions..."); }, 5000);
+        Gallery::waitInShot([button] { return button->text() != QObject::tr("Fetching versions..."); }, QStringLiteral("the update check"));
     return holder;
 }
 

@@ -96,7 +96,7 @@ template <class Dialog>
 Dialog* loaded(Dialog* dialog, const char* treeName)
 {
     auto* tree = dialog->template findChild<QTreeView*>(treeName);
-    QTest::qWaitFor([tree] { return tree->model()->rowCount(tree->rootIndex()) > 0; }, 3000);
+    Gallery::waitInShot([tree] { return tree->model()->rowCount(tree->rootIndex()) > 0; }, QStringLiteral("the file tree's first rows"));
     QTest::qWait(150);
     return dialog;
 }
@@ -109,7 +109,7 @@ QWidget* exportInstance()
     loaded(dialog, "treeView");
     // The unticked world's folder opens by itself as it loads.
     auto* tree = dialog->findChild<QTreeView*>("treeView");
-    QTest::qWaitFor([tree] { return tree->model()->rowCount(tree->rootIndex()) > 0; }, 3000);
+    Gallery::waitInShot([tree] { return tree->model()->rowCount(tree->rootIndex()) > 0; }, QStringLiteral("the file tree's first rows"));
     const QModelIndex root = tree->rootIndex();
     for (int row = 0; row < tree->model()->rowCount(root); ++row) {
         const QModelIndex index = tree->model()->index(row, 0, root);

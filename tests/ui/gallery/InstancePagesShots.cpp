@@ -79,9 +79,9 @@ QWidget* screenshotsGrid()
     page->show();
     page->opened();
     auto* view = page->findChild<QListView*>("listView");
-    QTest::qWaitFor([view] { return view->model() && view->model()->rowCount(view->rootIndex()) == 5; }, 5000);
+    Gallery::waitInShot([view] { return view->model() && view->model()->rowCount(view->rootIndex()) == 5; }, QStringLiteral("the five screenshots"));
     // Ask for every thumbnail, then let the jobs finish before the picture is taken.
-    QTest::qWaitFor(
+    Gallery::waitInShot(
         [page, view] {
             bool all = true;
             for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
@@ -92,7 +92,7 @@ QWidget* screenshotsGrid()
             }
             return all;
         },
-        10000);
+        QStringLiteral("every thumbnail"));
     view->setCurrentIndex(view->model()->index(1, 0, view->rootIndex()));
     return page;
 }
@@ -177,7 +177,7 @@ Holder* worldsHolder()
     holder->setPage(page);
     page->opened();
     auto* view = page->findChild<QTreeView*>("worldTreeView");
-    QTest::qWaitFor(
+    Gallery::waitInShot(
         [view] {
             if (view->model()->rowCount() != 3)
                 return false;
@@ -187,7 +187,7 @@ Holder* worldsHolder()
             }
             return true;
         },
-        5000);
+        QStringLiteral("the three worlds' names"));
     view->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     return holder;
 }
@@ -231,7 +231,7 @@ QWidget* worldDataPacks()
     QObject::connect(dialog, &QObject::destroyed, holder, &QObject::deleteLater);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     auto* packs = dialog->findChild<QTreeView*>("treeView");
-    QTest::qWaitFor([packs] { return packs && packs->model()->rowCount() == 3; }, 5000);
+    Gallery::waitInShot([packs] { return packs && packs->model()->rowCount() == 3; }, QStringLiteral("the three resource packs"));
     QTest::qWait(100);
     if (packs)
         packs->setCurrentIndex(packs->model()->index(0, 0));

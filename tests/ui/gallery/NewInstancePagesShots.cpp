@@ -113,9 +113,9 @@ QWidget* customPage(bool loaded)
     return dialogWith(std::move(f), "vanilla", [](NewInstanceDialog* d) -> BasePage* { return new CustomPage({ .net = installedUiServices().net }, d); },
                       [loaded](NewInstanceDialog* dialog) {
                           auto* page = dialog->findChild<CustomPage*>();
-                          QTest::qWaitFor([&] { return page->selectedVersion() != nullptr; }, 5000);
+                          Gallery::waitInShot([&] { return page->selectedVersion() != nullptr; }, QStringLiteral("the Minecraft version's choice"));
                           if (loaded)
-                              QTest::qWaitFor([&] { return page->selectedLoaderVersionForTests() != nullptr; }, 5000);
+                              Gallery::waitInShot([&] { return page->selectedLoaderVersionForTests() != nullptr; }, QStringLiteral("the loader version's choice"));
                           else
                               QTest::qWait(200);
                       });
@@ -126,7 +126,7 @@ QWidget* flamePage()
     return dialogWith(fixture(), "flame", [](NewInstanceDialog* d) -> BasePage* { return new FlamePage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); },
                       [](NewInstanceDialog* dialog) {
                           auto* view = dialog->findChild<QListView*>("packView");
-                          QTest::qWaitFor([&] { return view->model()->rowCount() == 5; }, 5000);
+                          Gallery::waitInShot([&] { return view->model()->rowCount() == 5; }, QStringLiteral("the five packs"));
                           QTest::qWait(300);  // the logos
                       });
 }
@@ -139,7 +139,7 @@ QWidget* modrinthOffline()
     return dialogWith(std::move(f), "modrinth", [](NewInstanceDialog* d) -> BasePage* { return new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); },
                       [](NewInstanceDialog* dialog) {
                           auto* failure = dialog->findChild<QLabel*>("searchFailedLabel");
-                          QTest::qWaitFor([&] { return failure && failure->isVisible(); }, 5000);
+                          Gallery::waitInShot([&] { return failure && failure->isVisible(); }, QStringLiteral("the search failure"));
                       });
 }
 
@@ -148,10 +148,10 @@ QWidget* modrinthPage()
     return dialogWith(fixture(), "modrinth", [](NewInstanceDialog* d) -> BasePage* { return new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); },
                       [](NewInstanceDialog* dialog) {
                           auto* view = dialog->findChild<QListView*>("packView");
-                          QTest::qWaitFor([&] { return view->model()->rowCount() == 5; }, 5000);
+                          Gallery::waitInShot([&] { return view->model()->rowCount() == 5; }, QStringLiteral("the five packs"));
                           view->setCurrentIndex(view->model()->index(0, 0));
                           auto* versions = dialog->findChild<QComboBox*>("versionSelectionBox");
-                          QTest::qWaitFor([&] { return versions->count() == 2; }, 5000);
+                          Gallery::waitInShot([&] { return versions->count() == 2; }, QStringLiteral("the pack's two versions"));
                           QTest::qWait(300);
                       });
 }
@@ -172,7 +172,7 @@ QWidget* atlPage()
     auto* layout = new QVBoxLayout(host);
     layout->addWidget(container);
     auto* view = page->findChild<QTreeView*>("packView");
-    QTest::qWaitFor([&] { return view->model()->rowCount() == 4; }, 5000);
+    Gallery::waitInShot([&] { return view->model()->rowCount() == 4; }, QStringLiteral("the four packs"));
     view->setCurrentIndex(view->model()->index(0, 0));
     QTest::qWait(300);
     return keep(host, std::move(f));
@@ -225,7 +225,7 @@ QWidget* chooseVersion()
     auto list = f->meta.index->get("net.fabricmc.fabric-loader");
     auto load = list->getLoadTask();
     load->start();
-    QTest::qWaitFor([&] { return load->isFinished(); }, 5000);
+    Gallery::waitInShot([&] { return load->isFinished(); }, QStringLiteral("the version list's load"));
     auto dialog = AtlUserInteractionSupportImpl::makeVersionDialog(list, QString(), nullptr);
     auto* shown = dialog.release();
     // What exec() does before it waits: the list shown, the choice preselected.

@@ -109,7 +109,7 @@ const AreaRegistrar area("studio", [] {
               QDialog* dialog = Quorvale::buildLaunchRecovery(installedToolContext(), nullptr, studioInstance(), "Minecraft exited with code 1.");
               // The log is read on a worker; the shot shows the window once it arrived.
               auto* log = dialog->findChild<QPlainTextEdit*>(QStringLiteral("quorvaleRecoveryLog"));
-              QTest::qWaitFor([log] { return !log->toPlainText().isEmpty(); }, 5000);
+              Gallery::waitInShot([log] { return !log->toPlainText().isEmpty(); }, QStringLiteral("the log's arrival"));
               return dialog;
           } },
         { "download-center", [](ThemeManager&) -> QWidget* { return downloads(); } },

@@ -117,7 +117,7 @@ QWidget* portableExport()
     dialog->setWindowTitle(QStringLiteral("Quorvale / Portable instance export"));
     dialog->show();
     auto* tree = dialog->findChild<QTreeView*>("treeView");
-    QTest::qWaitFor([tree] { return tree && tree->model()->rowCount(tree->rootIndex()) > 0; }, 3000);
+    Gallery::waitInShot([tree] { return tree && tree->model()->rowCount(tree->rootIndex()) > 0; }, QStringLiteral("the file tree's first rows"));
     QTest::qWait(150);
     return dialog;
 }
