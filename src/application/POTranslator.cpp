@@ -9,12 +9,21 @@
 
 #include <cctype>
 
-namespace {
+// Named, not anonymous: the translator's own class holds entries, and
+// compiled in a batch this file is an included one, where a class holding a
+// type of an anonymous namespace is warned of.
+namespace potranslator {
 
 struct POEntry {
     QString text;
     bool fuzzy = false;
 };
+
+}  // namespace potranslator
+
+using potranslator::POEntry;
+
+namespace {
 
 // Appends the unescaped bytes of one quoted string to `out`; false (and a log
 // line) when the string is malformed, with nothing appended.

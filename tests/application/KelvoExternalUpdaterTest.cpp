@@ -17,7 +17,10 @@
 
 #include <algorithm>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace kelvoexternalupdatertest {
 
 // Stands in for the updater program: records its arguments and answers with
 // the output and exit code the test left beside it.
@@ -60,7 +63,9 @@ protected:
     void requestQuit() override { ++quits; }
 };
 
-}  // namespace
+}  // namespace kelvoexternalupdatertest
+
+using namespace kelvoexternalupdatertest;
 
 class KelvoExternalUpdaterTest : public QObject {
     Q_OBJECT

@@ -19,7 +19,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace setupwizardflowtest {
 // The application's side of the pages: its settings and two translations,
 // "en_US" chosen.
 class FlowServices : public SettingsServices {
@@ -58,7 +61,9 @@ public:
     SettingsObject* globalSettings = nullptr;
     SettingsObject* settings() override { return globalSettings; }
 };
-}  // namespace
+}  // namespace setupwizardflowtest
+
+using namespace setupwizardflowtest;
 
 // The first start from the settings to the wizard and back: what a fresh data
 // folder shows, that finishing stores the answer, and that the next start

@@ -18,7 +18,10 @@
 
 using Response = TestHttpServer::Response;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace installwithmetadatatest {
 
 class KeyEnvironment : public Net::Environment {
 public:
@@ -43,7 +46,9 @@ QByteArray project(int id, const QString& slug)
         .toJson();
 }
 
-}  // namespace
+}  // namespace installwithmetadatatest
+
+using namespace installwithmetadatatest;
 
 class InstallWithMetadataTest : public QObject {
     Q_OBJECT

@@ -27,7 +27,10 @@
 
 using namespace game_fixtures;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace datafileconditionstest {
 
 enum class DataFile { InstanceConfig, LauncherConfig, Accounts, Groups, Components, Features };
 enum class Condition { Fifo, LinkToDevZero, LinkOutside, TypoLine, Truncated, Empty, NewerFormat, FullDisk };
@@ -173,7 +176,9 @@ bool iniValuesKept(const QByteArray& text, const QString& path, const QString& c
     return true;
 }
 
-}  // namespace
+}  // namespace datafileconditionstest
+
+using namespace datafileconditionstest;
 
 class DataFileConditionsTest : public QObject {
     Q_OBJECT

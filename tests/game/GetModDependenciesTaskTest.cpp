@@ -19,7 +19,10 @@ using Response = TestHttpServer::Response;
 using PackDependency = GetModDependenciesTask::PackDependency;
 using ModPlatform::DependencyType;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace getmoddependenciestasktest {
 
 struct Dep {
     Dep(const char* project, DependencyType type = DependencyType::Required, QString version = {})
@@ -115,7 +118,9 @@ QStringList ids(const QList<GetModDependenciesTask::PackDependencyPtr>& records)
     return out;
 }
 
-}  // namespace
+}  // namespace getmoddependenciestasktest
+
+using namespace getmoddependenciestasktest;
 
 class GetModDependenciesTaskTest : public QObject {
     Q_OBJECT

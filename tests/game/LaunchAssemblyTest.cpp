@@ -19,7 +19,10 @@
 
 using namespace game_fixtures;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace launchassemblytest {
 
 struct FakeProfilerFactory : BaseProfilerFactory {
     QString label;
@@ -64,7 +67,9 @@ AuthSessionPtr sessionFor(LaunchMode mode, const QString& userType)
     return session;
 }
 
-}  // namespace
+}  // namespace launchassemblytest
+
+using namespace launchassemblytest;
 
 class LaunchAssemblyTest : public QObject {
     Q_OBJECT

@@ -20,7 +20,10 @@
 
 using namespace game_fixtures;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace launchenvironmenttest {
 
 struct LaunchEnvironmentFakeGameServices : GameServices {
     quint32 flags = 0;
@@ -57,7 +60,9 @@ QVariantMap gpu(const QVariantMap& fields)
     return fields;
 }
 
-}  // namespace
+}  // namespace launchenvironmenttest
+
+using namespace launchenvironmenttest;
 
 class LaunchEnvironmentTest : public QObject {
     Q_OBJECT

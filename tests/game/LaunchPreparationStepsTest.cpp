@@ -16,7 +16,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace launchpreparationstepstest {
 
 struct LaunchPreparationStepsServices : LaunchStepServices {
     AccountList* list = nullptr;
@@ -69,7 +72,9 @@ struct Steve {
     }
 };
 
-}  // namespace
+}  // namespace launchpreparationstepstest
+
+using namespace launchpreparationstepstest;
 
 class LaunchPreparationStepsTest : public QObject {
     Q_OBJECT

@@ -15,7 +15,10 @@
 
 using namespace game_fixtures;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace launchtextstest {
 
 struct LaunchTextsFakeGameServices : GameServices {
     NativeLibraries found;
@@ -72,7 +75,9 @@ MinecraftTargetPtr targetOf(int kind)
     }
 }
 
-}  // namespace
+}  // namespace launchtextstest
+
+using namespace launchtextstest;
 
 class LaunchTextsTest : public QObject {
     Q_OBJECT

@@ -22,7 +22,10 @@
 
 using namespace fixtures;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace instancecopytasktest {
 // A source instance whose game folder follows the game's rule.
 class GameInstance : public ListedInstance {
     Q_OBJECT
@@ -42,7 +45,9 @@ ino_t inode(const QString& path)
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
-}  // namespace
+}  // namespace instancecopytasktest
+
+using namespace instancecopytasktest;
 
 class InstanceCopyTaskTest : public QObject {
     Q_OBJECT

@@ -11,7 +11,10 @@
 
 using namespace fixtures;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace instancefolderrenametest {
 struct ListServices : TestServices {
     InstanceList* list = nullptr;
     InstanceList* instanceList() override { return list; }
@@ -36,7 +39,9 @@ struct FakePrompts : InstancePrompts {
             answer({ answerYes, tick });
     }
 };
-}  // namespace
+}  // namespace instancefolderrenametest
+
+using namespace instancefolderrenametest;
 
 class InstanceFolderRenameTest : public QObject {
     Q_OBJECT

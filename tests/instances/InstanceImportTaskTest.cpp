@@ -25,7 +25,10 @@
 using namespace fixtures;
 using Response = TestHttpServer::Response;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace instanceimporttasktest {
 struct CacheEnvironment : Net::Environment {
     HttpMetaCache* cache = nullptr;
     HttpMetaCache* metacache() override { return cache; }
@@ -103,7 +106,9 @@ QByteArray png(Qt::GlobalColor color)
     image.save(&buffer, "PNG");
     return data;
 }
-}  // namespace
+}  // namespace instanceimporttasktest
+
+using namespace instanceimporttasktest;
 
 class InstanceImportTaskTest : public QObject {
     Q_OBJECT

@@ -17,7 +17,10 @@
 
 using namespace fixtures;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace instancestagingtest {
 
 // Builds a small instance in its staging folder, or fails, aborts or waits as told.
 class InstanceStagingFakeCreationTask : public InstanceTask {
@@ -88,7 +91,9 @@ void runToEnd(Task* task)
         QVERIFY(finished.wait(20000));
 }
 
-}  // namespace
+}  // namespace instancestagingtest
+
+using namespace instancestagingtest;
 
 class InstanceStagingTest : public QObject {
     Q_OBJECT

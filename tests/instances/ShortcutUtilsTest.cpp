@@ -18,7 +18,10 @@
 
 using namespace fixtures;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace shortcututilstest {
 struct FakeShortcutServices : ShortcutServices {
     QString program = QStringLiteral("/opt/quorvale/bin/quorvale-launcher");
     QString appImageValue;
@@ -52,7 +55,9 @@ QString entryValue(const QString& file, const QString& key)
             return line.mid(key.size() + 1);
     return {};
 }
-}  // namespace
+}  // namespace shortcututilstest
+
+using namespace shortcututilstest;
 
 class ShortcutUtilsTest : public QObject {
     Q_OBJECT

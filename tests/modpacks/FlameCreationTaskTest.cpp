@@ -13,7 +13,10 @@
 
 using namespace pack_fixtures;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace flamecreationtasktest {
 
 struct MemoryServices : LaunchStepServices {
     quint64 total = 16384;

@@ -9,7 +9,10 @@
 
 using namespace pack_fixtures;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace packendtoendtest {
 
 // A jar or resource pack both platforms know, served by the file host at
 // "/f/<sha1>".
@@ -46,7 +49,9 @@ QString setting(const QString& folder, const QString& key)
     return settings.get(key).toString();
 }
 
-}  // namespace
+}  // namespace packendtoendtest
+
+using namespace packendtoendtest;
 
 // The whole journeys of a Modrinth and a CurseForge pack against one fake
 // platform that knows the same files on both APIs: installs from an address,

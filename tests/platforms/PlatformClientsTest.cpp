@@ -15,7 +15,10 @@
 using Response = TestHttpServer::Response;
 using namespace ModPlatform;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace platformclientstest {
 
 class KeyEnvironment : public Net::Environment {
 public:
@@ -114,7 +117,9 @@ ResourceAPI::RequestCallbacks<T> record(Outcome& outcome)
     return callbacks;
 }
 
-}  // namespace
+}  // namespace platformclientstest
+
+using namespace platformclientstest;
 
 class PlatformClientsTest : public QObject {
     Q_OBJECT

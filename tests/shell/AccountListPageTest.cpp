@@ -33,7 +33,10 @@
 
 #include <functional>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace accountlistpagetest {
 
 struct Services : LaunchServices {
     AccountList* list = nullptr;
@@ -56,7 +59,9 @@ MinecraftAccountPtr microsoft(const QString& name)
     return fixtures::microsoftAccount(name);
 }
 
-}  // namespace
+}  // namespace accountlistpagetest
+
+using namespace accountlistpagetest;
 
 class AccountListPageTest : public QObject {
     Q_OBJECT

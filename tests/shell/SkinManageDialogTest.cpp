@@ -33,7 +33,10 @@ using Endpoint = FakeAuthServices::Endpoint;
 using Outcome = FakeAuthServices::Outcome;
 Q_DECLARE_METATYPE(FakeAuthServices::Outcome)
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace skinmanagedialogtest {
 
 QByteArray png(QSize size, QColor color)
 {
@@ -81,7 +84,9 @@ SkinManageDialog::Services dialogServices()
     return { .instances = ui.instances, .files = ui.files, .net = ui.net, .auth = ui.auth, .launch = ui.launch };
 }
 
-}  // namespace
+}  // namespace skinmanagedialogtest
+
+using namespace skinmanagedialogtest;
 
 class SkinManageDialogTest : public QObject {
     Q_OBJECT

@@ -13,7 +13,10 @@
 
 // Runs under Xvfb with Mesa's software OpenGL: the model drawn into the
 // widget's framebuffer, read back as pixels.
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace skinpreviewgltest {
 
 struct Provider : SkinProvider {
     SkinModel* skin = nullptr;
@@ -89,7 +92,9 @@ bool near(const QMatrix4x4& a, const QMatrix4x4& b)
     return true;
 }
 
-}  // namespace
+}  // namespace skinpreviewgltest
+
+using namespace skinpreviewgltest;
 
 class SkinPreviewGLTest : public QObject {
     Q_OBJECT

@@ -37,7 +37,10 @@
 
 using namespace Quorvale::Studio;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace studiomediapagestest {
 
 // Answers the pages' questions from queues; an empty queue answers as a cancel.
 struct QueuedPrompts : StudioPrompts {
@@ -181,7 +184,9 @@ void age(const QString& path, int secondsAgo)
     QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
 }
 
-}  // namespace
+}  // namespace studiomediapagestest
+
+using namespace studiomediapagestest;
 
 class UrlRecorder : public QObject {
     Q_OBJECT

@@ -8,7 +8,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace concurrenttasktest {
 // Exposes the bookkeeping that subclasses such as the download job read.
 class Container : public ConcurrentTask {
 public:
@@ -43,7 +46,9 @@ shared_qobject_ptr<FakeTask> addFake(ConcurrentTask& container, FakeTask::Outcom
     container.addTask(task);
     return task;
 }
-}  // namespace
+}  // namespace concurrenttasktest
+
+using namespace concurrenttasktest;
 
 class ConcurrentTaskTest : public QObject {
     Q_OBJECT

@@ -40,7 +40,10 @@
 using Response = TestHttpServer::Response;
 using toolfixtures::SummaryRecorder;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace contenttoolstest {
 
 class FakePage : public QObject {
     Q_OBJECT
@@ -195,7 +198,9 @@ bool writeJar(const QString& path, const QByteArray& metadata)
 
 const QByteArray kModMetadata = R"({"id":"m","depends":{"minecraft":"~1.21"}})";
 
-}  // namespace
+}  // namespace contenttoolstest
+
+using namespace contenttoolstest;
 
 class ContentToolsTest : public QObject {
     Q_OBJECT

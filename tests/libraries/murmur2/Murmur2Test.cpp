@@ -8,7 +8,10 @@
 #include <functional>
 #include <initializer_list>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace murmur2test {
 
 // Textbook MurmurHash2 over a whole buffer, written apart from the library.
 std::uint32_t referenceMurmur2(const QByteArray& data, std::uint32_t seed = 1)
@@ -117,7 +120,9 @@ public:
     ~BaselineOnly() { Murmur2::setAvxAllowedForTests(true); }
 };
 
-} // namespace
+}  // namespace murmur2test
+
+using namespace murmur2test;
 
 class Murmur2Test : public QObject {
     Q_OBJECT

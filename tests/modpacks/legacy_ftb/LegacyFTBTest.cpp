@@ -7,7 +7,10 @@
 
 using namespace pack_fixtures;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace legacyftbtest {
 
 struct CountingRetryPrompt : Net::JobFailurePrompt {
     int asked = 0;
@@ -29,7 +32,9 @@ QByteArray packElement(const QString& attributes)
     return ("<modpack " + attributes + "/>").toUtf8();
 }
 
-}  // namespace
+}  // namespace legacyftbtest
+
+using namespace legacyftbtest;
 
 // The legacy FTB lists and pack installs against a fake distribution server on
 // loopback, installs run through the instance list's staging.

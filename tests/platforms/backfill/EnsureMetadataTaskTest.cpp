@@ -23,7 +23,10 @@
 using Response = TestHttpServer::Response;
 using ModPlatform::ResourceProvider;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace ensuremetadatatasktest {
 
 class QuietEnvironment : public Net::Environment {
 public:
@@ -163,7 +166,9 @@ Record runOver(Fixture& f, ResourceProvider provider, const std::function<void(E
     return record;
 }
 
-}  // namespace
+}  // namespace ensuremetadatatasktest
+
+using namespace ensuremetadatatasktest;
 
 class EnsureMetadataTaskTest : public QObject {
     Q_OBJECT

@@ -13,12 +13,17 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace profileselectdialogtest {
 struct Services : LaunchServices {
     AccountList* list = nullptr;
     AccountList* accounts() override { return list; }
 };
-}  // namespace
+}  // namespace profileselectdialogtest
+
+using namespace profileselectdialogtest;
 
 class ProfileSelectDialogTest : public QObject {
     Q_OBJECT

@@ -50,7 +50,10 @@
 
 using Fixture::file;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace contentpagestest {
 
 // The launch profile's traits, as the game's version file would give them.
 class TraitsInstance : public MinecraftInstance {
@@ -162,7 +165,9 @@ void headerMouse(QHeaderView* header, QEvent::Type type, int x, Qt::MouseButtons
     QApplication::sendEvent(header->viewport(), &event);
 }
 
-}  // namespace
+}  // namespace contentpagestest
+
+using namespace contentpagestest;
 
 class ContentPagesTest : public QObject {
     Q_OBJECT

@@ -21,7 +21,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace managedpackpagetest {
 
 // The pack page's services as the test has installed them.
 ManagedPackPage::Services packPageServices()
@@ -52,7 +55,9 @@ QStringList takeBoxes()
     return boxes;
 }
 
-}  // namespace
+}  // namespace managedpackpagetest
+
+using namespace managedpackpagetest;
 
 class ManagedPackPageTest : public QObject {
     Q_OBJECT

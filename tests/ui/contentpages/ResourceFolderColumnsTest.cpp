@@ -17,7 +17,10 @@
 
 #include <memory>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace resourcefoldercolumnstest {
 
 struct FakeServices : InstanceServices {
     SettingsObject* settings() override { return global; }
@@ -32,7 +35,9 @@ QAction* action(QMenu* menu, const QString& text)
     return nullptr;
 }
 
-}  // namespace
+}  // namespace resourcefoldercolumnstest
+
+using namespace resourcefoldercolumnstest;
 
 class ResourceFolderColumnsTest : public QObject {
     Q_OBJECT

@@ -19,7 +19,10 @@
 
 #include <optional>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace copyinstancedialogtest {
 
 struct ListServices : TestServices {
     InstanceList* list = nullptr;
@@ -39,7 +42,9 @@ FS::FilesystemType kindNamed(const QString& name)
     return FS::filesystemTypeByName(name);
 }
 
-} // namespace
+}  // namespace copyinstancedialogtest
+
+using namespace copyinstancedialogtest;
 
 class CopyInstanceDialogTest : public QObject {
     Q_OBJECT

@@ -28,7 +28,10 @@
 
 using namespace WorldFixtures;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace createshortcutdialogtest {
 
 class QuickPlayInstance : public MinecraftInstance {
 public:
@@ -79,7 +82,9 @@ QString quoted(const QStringList& words)
     return out.join(' ');
 }
 
-} // namespace
+}  // namespace createshortcutdialogtest
+
+using namespace createshortcutdialogtest;
 
 class CreateShortcutDialogTest : public QObject {
     Q_OBJECT

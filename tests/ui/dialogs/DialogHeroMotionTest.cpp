@@ -18,13 +18,18 @@
 #include <memory>
 #include <optional>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace dialogheromotiontest {
 
 struct NoPages : NewInstancePageMakers {
     QList<NewInstancePageMaker> makers() const override { return {}; }
 };
 
-} // namespace
+}  // namespace dialogheromotiontest
+
+using namespace dialogheromotiontest;
 
 // The hero band of the dialogs fades in, unless the user asked for reduced
 // motion in the appearance store.

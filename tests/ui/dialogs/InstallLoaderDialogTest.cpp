@@ -20,7 +20,10 @@
 
 using namespace game_fixtures;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace installloaderdialogtest {
 
 const QString fabric = QStringLiteral("net.fabricmc.fabric-loader");
 const QString quilt = QStringLiteral("org.quiltmc.quilt-loader");
@@ -68,7 +71,9 @@ QString state(PackProfile* list, const QString& uid)
     return (component->isEnabled() ? QStringLiteral("enabled ") : QStringLiteral("disabled ")) + component->requestedVersion();
 }
 
-} // namespace
+}  // namespace installloaderdialogtest
+
+using namespace installloaderdialogtest;
 
 class InstallLoaderDialogTest : public QObject {
     Q_OBJECT

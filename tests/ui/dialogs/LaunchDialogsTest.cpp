@@ -27,7 +27,10 @@
 #include <memory>
 #include <optional>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace launchdialogstest {
 
 QPushButton* launchDialogsButtonWithText(QWidget* box, const QString& text)
 {
@@ -68,7 +71,9 @@ std::optional<bool> runProgress(Task* task, ProgressDialog* dialog = nullptr)
     return ended.at(0).at(0).toBool();
 }
 
-}  // namespace
+}  // namespace launchdialogstest
+
+using namespace launchdialogstest;
 
 class LaunchDialogsTest : public QObject {
     Q_OBJECT

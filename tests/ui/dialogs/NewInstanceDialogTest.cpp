@@ -29,7 +29,10 @@
 
 #include <optional>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace newinstancedialogtest {
 
 class PlainPage : public QWidget, public BasePage {
 public:
@@ -91,7 +94,9 @@ struct NewInstanceDialogServices : TestServices {
     quint32 capabilities() override { return flags; }
 };
 
-} // namespace
+}  // namespace newinstancedialogtest
+
+using namespace newinstancedialogtest;
 
 class NewInstanceDialogTest : public QObject {
     Q_OBJECT

@@ -27,7 +27,10 @@
 
 #include <optional>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace newinstanceflowtest {
 
 enum class Outcome { Succeed, Warn, Fail, Wait };
 
@@ -113,7 +116,9 @@ QList<T*> openChildren(QWidget& parent)
     return open;
 }
 
-}  // namespace
+}  // namespace newinstanceflowtest
+
+using namespace newinstanceflowtest;
 
 Q_DECLARE_METATYPE(Outcome)
 

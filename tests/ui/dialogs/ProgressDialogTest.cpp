@@ -20,7 +20,10 @@
 #include <algorithm>
 #include <functional>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace progressdialogtest {
 
 // Counts the openings of the download centre and over which window.
 struct RecordingDownloads : DownloadCenterOpener {
@@ -207,7 +210,9 @@ public:
     }
 };
 
-} // namespace
+}  // namespace progressdialogtest
+
+using namespace progressdialogtest;
 
 class ProgressDialogTest : public QObject {
     Q_OBJECT

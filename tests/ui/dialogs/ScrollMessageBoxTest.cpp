@@ -10,7 +10,10 @@
 #include <QTest>
 #include <QTextBrowser>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace scrollmessageboxtest {
 // Stands in for the web browser and the file manager.
 class UrlCatcher : public QObject {
     Q_OBJECT
@@ -24,7 +27,9 @@ QTextBrowser* browserOf(ScrollMessageBox& box)
 {
     return box.findChild<QTextBrowser*>(QStringLiteral("textBrowser"));
 }
-}  // namespace
+}  // namespace scrollmessageboxtest
+
+using namespace scrollmessageboxtest;
 
 class ScrollMessageBoxTest : public QObject {
     Q_OBJECT

@@ -30,7 +30,10 @@
 
 #include <optional>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace ftbapppagetest {
 
 QByteArray image(const char* format)
 {
@@ -104,7 +107,9 @@ struct PageHost : BasePageProvider {
     }
 };
 
-}  // namespace
+}  // namespace ftbapppagetest
+
+using namespace ftbapppagetest;
 
 // The FTB App instance list, its filter and the import page, on folders the
 // tests write under a temporary home.

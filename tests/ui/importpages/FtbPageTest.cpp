@@ -34,7 +34,10 @@
 
 #include <optional>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace ftbpagetest {
 
 using Response = TestHttpServer::Response;
 
@@ -156,7 +159,9 @@ struct FtbPagePageHost : BasePageProvider {
     }
 };
 
-}  // namespace
+}  // namespace ftbpagetest
+
+using namespace ftbpagetest;
 
 // The FTB list and filter models and the page, against a fake FTB modpack
 // API on loopback.

@@ -28,7 +28,10 @@
 
 using namespace pack_fixtures;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace importendtoendtest {
 
 class ImportEndToEndOtherPage : public QWidget, public BasePage {
 public:
@@ -92,7 +95,9 @@ QByteArray technicPack(const QString& scratch)
                                Fixture::file("config/t.cfg", "t=1") });
 }
 
-}  // namespace
+}  // namespace importendtoendtest
+
+using namespace importendtoendtest;
 
 // Each platform's page hands its task to the new instance dialog; the task
 // taken from the dialog runs through the instance list's staging with the

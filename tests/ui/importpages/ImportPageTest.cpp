@@ -30,7 +30,10 @@
 
 #include <optional>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace importpagetest {
 
 using Response = TestHttpServer::Response;
 
@@ -58,7 +61,9 @@ QByteArray zipBytes()
     return bytes;
 }
 
-}  // namespace
+}  // namespace importpagetest
+
+using namespace importpagetest;
 
 // The import page inside the real new instance dialog, with files in a
 // temporary folder and a fake CurseForge API on loopback.

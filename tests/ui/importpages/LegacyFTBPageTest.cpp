@@ -38,7 +38,10 @@
 
 #include <optional>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace legacyftbpagetest {
 
 using Response = TestHttpServer::Response;
 using LegacyFTB::Modpack;
@@ -100,7 +103,9 @@ struct LegacyFTBPagePageHost : BasePageProvider {
     }
 };
 
-}  // namespace
+}  // namespace legacyftbpagetest
+
+using namespace legacyftbpagetest;
 
 // The legacy FTB list models, the private codes file and the page in the new
 // instance dialog, against a fake distribution server on loopback.

@@ -38,7 +38,10 @@
 
 #include <optional>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace technicpagetest {
 
 using Response = TestHttpServer::Response;
 
@@ -98,7 +101,9 @@ struct TechnicPagePageHost : BasePageProvider {
     }
 };
 
-}  // namespace
+}  // namespace technicpagetest
+
+using namespace technicpagetest;
 
 // The Technic list model and page against a fake platform API and Solder
 // server on loopback.

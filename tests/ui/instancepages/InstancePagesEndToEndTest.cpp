@@ -34,7 +34,10 @@
 
 using namespace game_fixtures;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace instancepagesendtoendtest {
 
 const QString quickPlay = QStringLiteral("feature:is_quick_play_singleplayer");
 
@@ -57,7 +60,9 @@ QStringList labelTexts(QWidget* parent, const char* name)
     return texts;
 }
 
-}  // namespace
+}  // namespace instancepagesendtoendtest
+
+using namespace instancepagesendtoendtest;
 
 // One real Fabric instance, its window and its pages, driven as a user would:
 // the metadata, the image host and the launch all stay on this machine.

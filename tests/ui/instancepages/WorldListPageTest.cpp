@@ -41,7 +41,10 @@
 
 using namespace WorldFixtures;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace worldlistpagetest {
 
 // Records which rows of each column the view measured.
 class MeasuringDelegate : public MultiDecorationItemDelegate {
@@ -67,7 +70,9 @@ public:
     }
 };
 
-}  // namespace
+}  // namespace worldlistpagetest
+
+using namespace worldlistpagetest;
 
 class WorldListPageTest : public QObject {
     Q_OBJECT

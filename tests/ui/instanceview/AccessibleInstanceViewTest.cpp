@@ -6,7 +6,10 @@
 #include <QStandardItemModel>
 #include <QTest>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace accessibleinstanceviewtest {
 
 // Records the focus events the view sends; an installed handler also makes
 // accessibility active.
@@ -24,7 +27,9 @@ public:
     QVariant data(const QModelIndex&, int) const override { return {}; }
 };
 
-}  // namespace
+}  // namespace accessibleinstanceviewtest
+
+using namespace accessibleinstanceviewtest;
 
 class AccessibleInstanceViewTest : public QObject {
     Q_OBJECT

@@ -17,7 +17,10 @@
 
 #include <memory>
 
-namespace {
+// Named, not anonymous: test classes hold these types, and a class holding a
+// type of an anonymous namespace is warned of outside the main file. Only
+// classes here, whose members are inline.
+namespace gridfixtures {
 
 class GridLibrary {
 public:
@@ -77,4 +80,6 @@ public:
     QList<QPair<QString, QString>> pendingGroups;
 };
 
-}  // namespace
+}  // namespace gridfixtures
+
+using namespace gridfixtures;

@@ -11,7 +11,10 @@
 #include <QScrollBar>
 #include <QSettings>
 
-namespace {
+// Named, not anonymous: test classes hold these types, and a class holding a
+// type of an anonymous namespace is warned of outside the main file. Only
+// classes here, whose members are inline.
+namespace gridview {
 
 struct GridView {
     GridLibrary library;
@@ -54,4 +57,6 @@ struct GridView {
     static int collapsedHeaderTop(int n) { return 5 + n * (headerHeight() + 5); }
 };
 
-}  // namespace
+}  // namespace gridview
+
+using namespace gridview;

@@ -10,7 +10,10 @@
 #include <QTest>
 #include <QWidget>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace listviewdelegatetest {
 
 QStringList paintedTexts(ListViewDelegate& delegate, const QModelIndex& index, int width, int height = 88)
 {
@@ -24,7 +27,9 @@ QStringList paintedTexts(ListViewDelegate& delegate, const QModelIndex& index, i
     return device.engine.texts;
 }
 
-}  // namespace
+}  // namespace listviewdelegatetest
+
+using namespace listviewdelegatetest;
 
 class ListViewDelegateTest : public QObject {
     Q_OBJECT

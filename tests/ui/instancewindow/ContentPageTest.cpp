@@ -38,7 +38,10 @@
 
 using Fixture::file;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace contentpagetest {
 
 // A content page as the pages issue's classes are: identity plus the shared flows.
 class TestContentPage : public ExternalResourcesPage {
@@ -209,7 +212,9 @@ QByteArray fabricJson(const QString& id, const QString& homepage = {})
     return QStringLiteral(R"({"schemaVersion":1,"id":"%1","version":"1.0","name":"%1"%2})").arg(id, contact).toUtf8();
 }
 
-}  // namespace
+}  // namespace contentpagetest
+
+using namespace contentpagetest;
 
 class ContentPageTest : public QObject {
     Q_OBJECT

@@ -24,7 +24,10 @@
 // The instance window's pages are built by the provider from the services the
 // application hands it: each page must reach those, not the installed ones and
 // not none at all (a page left without its launch hook joins nothing).
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace pageservicestest {
 
 // Records which kinds of content a page asked to download; opens nothing.
 class DownloadRequests : public ContentDownloadOpener {
@@ -81,7 +84,9 @@ QString downloadOf(ContentKind kind)
     return "download " + QString::number(int(kind));
 }
 
-} // namespace
+}  // namespace pageservicestest
+
+using namespace pageservicestest;
 
 class PageServicesTest : public QObject {
     Q_OBJECT

@@ -64,7 +64,10 @@
 #include <functional>
 #include <optional>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace mainwindowtest {
 
 // Counts the openings of the download centre.
 struct RecordingDownloads : DownloadCenterOpener {
@@ -262,7 +265,9 @@ void answerNextPopup(QObject* context, std::function<void(QMenu*)> act)
     poll->start();
 }
 
-}  // namespace
+}  // namespace mainwindowtest
+
+using namespace mainwindowtest;
 
 class MainWindowTest : public QObject {
     Q_OBJECT

@@ -32,7 +32,10 @@
 
 using namespace settings_fixtures;
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace minecraftsettingswidgettest {
 // An instance whose launch traits a test sets.
 class TraitsInstance : public MinecraftInstance {
 public:
@@ -50,7 +53,9 @@ QByteArray componentFile(const QStringList& uids)
         components.append(QJsonObject{ { "uid", uid }, { "version", "1" } });
     return QJsonDocument(QJsonObject{ { "formatVersion", 1 }, { "components", components } }).toJson();
 }
-}  // namespace
+}  // namespace minecraftsettingswidgettest
+
+using namespace minecraftsettingswidgettest;
 
 class MinecraftSettingsWidgetTest : public QObject {
     Q_OBJECT

@@ -20,13 +20,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace javapagetest {
 class FakeSettingsServices : public SettingsServices {
 public:
     SettingsObject* settings = nullptr;
     SettingsObject* globalSettings() override { return settings; }
 };
-}  // namespace
+}  // namespace javapagetest
+
+using namespace javapagetest;
 
 class JavaPageTest : public QObject {
     Q_OBJECT

@@ -24,7 +24,10 @@
 #include <QToolButton>
 #include <QWizard>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace javawizardwidgettest {
 
 // The Java page's services as the test has installed them.
 JavaWizardWidget::Services javaWizardServices()
@@ -47,7 +50,9 @@ public:
     JavaInstallList* found = nullptr;
     JavaInstallList* javaInstallList() override { return found; }
 };
-}  // namespace
+}  // namespace javawizardwidgettest
+
+using namespace javawizardwidgettest;
 
 class JavaWizardWidgetTest : public QObject {
     Q_OBJECT

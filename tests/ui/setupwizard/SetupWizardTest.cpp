@@ -15,7 +15,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace setupwizardtest {
 class SetupWizardFakeSettingsServices : public SettingsServices {
 public:
     SettingsObject* settings = nullptr;
@@ -34,7 +37,9 @@ public:
 private:
     bool m_refreshable;
 };
-}  // namespace
+}  // namespace setupwizardtest
+
+using namespace setupwizardtest;
 
 class SetupWizardTest : public QObject {
     Q_OBJECT

@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QTest>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace customthemetest {
 
 // A base with a known palette and sheet.
 class BaseTheme : public DarkTheme {
@@ -27,7 +30,9 @@ QByteArray json(const char* text)
     return QByteArray(text);
 }
 
-} // namespace
+}  // namespace customthemetest
+
+using namespace customthemetest;
 
 class CustomThemeTest : public QObject {
     Q_OBJECT

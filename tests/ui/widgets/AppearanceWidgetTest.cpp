@@ -17,7 +17,10 @@
 #include <QTest>
 #include <QTextBrowser>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace appearancewidgettest {
 class FakeClock : public Clock {
 public:
     QDateTime when;
@@ -33,7 +36,9 @@ public:
     ThemeManager* themeManager() override { return manager; }
     void currentCatChanged(int index) override { cats << index; }
 };
-}  // namespace
+}  // namespace appearancewidgettest
+
+using namespace appearancewidgettest;
 
 class AppearanceWidgetTest : public QObject {
     Q_OBJECT

@@ -13,7 +13,10 @@
 #include <QTest>
 #include <QWheelEvent>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace checkcomboboxtest {
 // Keeps the text the box hands to its label, which is all the closed box shows.
 class LabelRecordingStyle : public QProxyStyle {
 public:
@@ -36,7 +39,9 @@ QString paintedText(CheckComboBox& box, LabelRecordingStyle& style)
     return style.labels.isEmpty() ? QStringLiteral("<nothing painted>") : style.labels.last();
 }
 
-}  // namespace
+}  // namespace checkcomboboxtest
+
+using namespace checkcomboboxtest;
 
 class CheckComboBoxTest : public QObject {
     Q_OBJECT

@@ -19,7 +19,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace javasettingswidgettest {
 class FakeSettingsServices : public SettingsServices {
 public:
     SettingsObject* settings = nullptr;
@@ -31,7 +34,9 @@ public:
     quint64 total = 16384;
     quint64 totalRamMiB() override { return total; }
 };
-}  // namespace
+}  // namespace javasettingswidgettest
+
+using namespace javasettingswidgettest;
 
 class JavaSettingsWidgetTest : public QObject {
     Q_OBJECT

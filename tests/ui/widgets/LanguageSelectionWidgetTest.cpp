@@ -12,7 +12,10 @@
 #include <QTest>
 #include <QTreeView>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace languageselectionwidgettest {
 // Records what the widget asks of the translations.
 class LanguageSelectionWidgetRecordingServices : public SettingsServices {
 public:
@@ -50,7 +53,9 @@ public:
         settings->set(QStringLiteral("UseSystemLocale"), use);
     }
 };
-}  // namespace
+}  // namespace languageselectionwidgettest
+
+using namespace languageselectionwidgettest;
 
 class LanguageSelectionWidgetTest : public QObject {
     Q_OBJECT

@@ -12,7 +12,10 @@
 #include <QTest>
 #include <QTextLayout>
 
-namespace {
+// Named, not anonymous: the test class holds these types, and compiled in a
+// batch this file is an included one, where a class holding a type of an
+// anonymous namespace is warned of.
+namespace projectitemdelegatetest {
 
 struct Row {
     int iconSide = 32;
@@ -91,7 +94,9 @@ bool bandDiffers(const QImage& a, const QImage& b, int top, int bottom)
     return firstDifference(a, b, top, bottom) >= 0;
 }
 
-} // namespace
+}  // namespace projectitemdelegatetest
+
+using namespace projectitemdelegatetest;
 
 class ProjectItemDelegateTest : public QObject {
     Q_OBJECT
