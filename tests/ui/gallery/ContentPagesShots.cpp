@@ -114,6 +114,16 @@ void writePacks(const QString& folder, const QStringList& names)
     }
 }
 
+// Shader packs: a pack holds a "shaders" folder, and a zip without one is
+// dropped from the list once read.
+void writeShaderPacks(const QString& folder, const QStringList& names)
+{
+    QDir().mkpath(folder);
+    for (const QString& name : names)
+        Fixture::write(folder + "/" + QString(name).replace(' ', '_') + ".zip",
+                       { Fixture::file("shaders/final.fsh", "void main() {}") });
+}
+
 void settle(ResourceFolderModel* model)
 {
     model->update();
@@ -280,7 +290,7 @@ const Gallery::AreaRegistrar area("content-pages", [] {
         { "shader-packs",
           [](ThemeManager&) -> QWidget* {
               return filledPage<ShaderPackFolderModel, ShaderPackPage>(&MinecraftInstance::shaderPackList, [](const QString& folder) {
-                  writePacks(folder, { "Soft Shadows", "Bright Nights", "Clear Water" });
+                  writeShaderPacks(folder, { "Soft Shadows", "Bright Nights", "Clear Water" });
               });
           } },
         { "core-mods",
