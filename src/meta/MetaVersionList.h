@@ -37,6 +37,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     Task::Ptr getLoadTask(bool force = false) override;
+    // The version list's own question; the entity's const one stays callable.
+    using BaseEntity::isLoaded;
     bool isLoaded() override;
     BaseVersion::Ptr at(int row) const override;
     int count() const override;

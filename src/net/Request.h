@@ -24,7 +24,7 @@
 
 class QLoggingCategory;
 class QNetworkAccessManager;
-class MetaEntry;
+struct MetaEntry;
 using MetaEntryPtr = std::shared_ptr<MetaEntry>;
 
 namespace Net {
