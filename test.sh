@@ -43,7 +43,10 @@ phase() {
 }
 
 phase packages env QUORVALE_WITH_TESTS=1 QUORVALE_WITH_FUZZ=1 QUORVALE_WITH_BENCH=1 ./scripts/deps.sh
-phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVALE_SANITIZE=ON -DQUORVALE_BENCH=ON
+# Warnings are errors here, and in the fuzz build below: the default build
+# stays free of them.
+phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVALE_SANITIZE=ON -DQUORVALE_BENCH=ON \
+    -DQUORVALE_WERROR=ON
 phase layers python3 scripts/check-layers.py
 phase "file sizes" python3 scripts/check-file-sizes.py
 phase "service lookups" python3 scripts/check-service-lookups.py
@@ -62,7 +65,7 @@ phase "build: test programs" cmake --build "$build" -j "$jobs"
 fuzz_build() {
     local start status=0
     start=$(date +%s%N)
-    QUORVALE_JOBS=$jobs nice -n 19 fuzz/run.sh build >build/fuzz-build.log 2>&1 || status=$?
+    QUORVALE_WERROR=ON QUORVALE_JOBS=$jobs nice -n 19 fuzz/run.sh build >build/fuzz-build.log 2>&1 || status=$?
     printf '%s\t%s\t%s\tbeside\n' "fuzz build" $((($(date +%s%N) - start) / 1000000)) "$status" >>"$times"
     return "$status"
 }

@@ -3,6 +3,7 @@
 # link) and runs each briefly on its seed corpus, several at a time. Exits
 # non-zero when a target crashes or overruns its time.
 # Usage: fuzz/run.sh [build|run|all]   (default: all)
+# QUORVALE_WERROR=ON makes compiler warnings errors, as CI has them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/fuzz
@@ -18,7 +19,7 @@ if [ "$step" = build ] || [ "$step" = all ]; then
     CC=clang-16 CXX=clang++-16 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-        -DQUORVALE_FUZZ=ON -DQUORVALE_TESTS=OFF -DQUORVALE_BENCH=OFF >/dev/null
+        -DQUORVALE_FUZZ=ON -DQUORVALE_TESTS=OFF -DQUORVALE_BENCH=OFF -DQUORVALE_WERROR="${QUORVALE_WERROR:-OFF}" >/dev/null
     cmake --build "$build" --target "${targets[@]}" -j "$jobs"
 fi
 [ "$step" = run ] || [ "$step" = all ] || exit 0
