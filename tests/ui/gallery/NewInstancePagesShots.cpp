@@ -130,7 +130,7 @@ QWidget* customOffline()
     return dialogWith(std::move(f), "vanilla", [](NewInstanceDialog* d) -> BasePage* { return new CustomPage({ .net = installedUiServices().net }, d); },
                       [](NewInstanceDialog* dialog) {
                           auto* failure = dialog->findChild<QLabel*>("loadFailureText");
-                          QTest::qWaitFor([&] { return failure && failure->isVisible(); }, 5000);
+                          Gallery::waitInShot([&] { return failure && failure->isVisible(); }, QStringLiteral("the failure on the page"));
                       });
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 
 ThumbnailRunnable::ThumbnailRunnable(QString path, std::shared_ptr<ThumbnailCache> cache)
@@ -38,10 +39,11 @@ void ThumbnailRunnable::run()
         m_resultEmitter.emitResultsSkipped(m_path);
         return;
     }
-    const QImage image(m_path);
+    QImageReader reader(m_path);
+    const QImage image = reader.read();
     if (image.isNull()) {
         m_resultEmitter.emitResultsFailed(m_path);
-        qDebug() << "Error loading screenshot (perhaps too large?):" << m_path;
+        qDebug() << "Error loading screenshot (perhaps too large?):" << m_path << reader.errorString();
         return;
     }
     m_cache->put(m_path, QIcon(QPixmap::fromImage(makeThumbnail(image))));
