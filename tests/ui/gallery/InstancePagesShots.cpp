@@ -88,7 +88,9 @@ QWidget* screenshotsGrid()
                 const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
                 index.data(Qt::DecorationRole);
                 const QString path = index.data(QFileSystemModel::FilePathRole).toString();
-                all = all && page->displayModelForTests()->hasThumbnailForTests(path);
+                // A picture gone from the disk gets none: the jobs of an
+                // earlier session's page may still run over its removed folder.
+                all = all && (page->displayModelForTests()->hasThumbnailForTests(path) || !QFileInfo::exists(path));
             }
             return all;
         },
