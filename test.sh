@@ -113,7 +113,8 @@ bench_status=0
 wait "$bench_pid" || bench_status=$?
 bench_pid=""
 printf '%s\t%s\t%s\n' "short benchmarks, rest" $((($(date +%s%N) - start) / 1000000)) "$bench_status" >>"$times"
-grep -E '^(== |FAILED )|failed \(exit' build/bench-short/summary 2>/dev/null | tail -n 60 || true
+# A failed benchmark's own last lines follow it, indented.
+grep -E '^(== |FAILED |    )|failed \(exit' build/bench-short/summary 2>/dev/null | tail -n 80 || true
 if [ "$bench_status" -ne 0 ]; then
     tail -n 80 build/bench-short.log >&2
     exit "$bench_status"
