@@ -1,11 +1,11 @@
 #include "shell/KeptFilesNotice.h"
 
 #include "core/KeptFiles.h"
+#include "shell/FileListBox.h"
 #include "ui/dialogs/GuardedDialog.h"
 
 #include <QDir>
 #include <QEvent>
-#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -36,18 +36,9 @@ KeptFilesNotice::KeptFilesNotice(KeptFiles* files, QWidget* window) : QObject(wi
 
 QMessageBox* KeptFilesNotice::makeBox(const QList<KeptFile>& files, QWidget* parent)
 {
-    auto* box = new QMessageBox(QMessageBox::Warning, tr("Files kept aside"),
-                                tr("Some of your files could not be used as they are. What was done with each is said below."),
-                                QMessageBox::Ok, parent);
-    box->setObjectName(QStringLiteral("keptFilesNotice"));
-    // Paths are the player's own names: never rich text.
-    box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(describe(files));
-    // The list's own label is made by the box; it takes no rich text either.
-    if (auto* list = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-        list->setTextFormat(Qt::PlainText);
-    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    return box;
+    return makeFileListBox(QStringLiteral("keptFilesNotice"), tr("Files kept aside"),
+                           tr("Some of your files could not be used as they are. What was done with each is said below."),
+                           describe(files), parent);
 }
 
 bool KeptFilesNotice::eventFilter(QObject* watched, QEvent* event)

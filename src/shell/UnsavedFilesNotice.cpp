@@ -1,11 +1,11 @@
 #include "shell/UnsavedFilesNotice.h"
 
 #include "core/UnsavedFiles.h"
+#include "shell/FileListBox.h"
 #include "ui/dialogs/GuardedDialog.h"
 
 #include <QDir>
 #include <QEvent>
-#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -30,18 +30,10 @@ QString UnsavedFilesNotice::describe(const QList<UnsavedFile>& files)
 
 QMessageBox* UnsavedFilesNotice::makeBox(const QList<UnsavedFile>& files, QWidget* parent)
 {
-    auto* box = new QMessageBox(QMessageBox::Warning, tr("Changes not saved"),
-                                tr("Some of your changes are not saved yet. They are tried again every few seconds "
-                                   "and kept until then; quitting now would lose them."),
-                                QMessageBox::Ok, parent);
-    box->setObjectName(QStringLiteral("unsavedFilesNotice"));
-    // Paths are the player's own names: never rich text.
-    box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(describe(files));
-    if (auto* list = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-        list->setTextFormat(Qt::PlainText);
-    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    return box;
+    return makeFileListBox(QStringLiteral("unsavedFilesNotice"), tr("Changes not saved"),
+                           tr("Some of your changes are not saved yet. They are tried again every few seconds "
+                              "and kept until then; quitting now would lose them."),
+                           describe(files), parent);
 }
 
 bool UnsavedFilesNotice::eventFilter(QObject* watched, QEvent* event)
