@@ -129,9 +129,10 @@ public:
     void deleteInstance(const QString& id);
     // True while the instance is being deleted or trashed.
     bool isBeingDeletedForTests(const QString& id) const { return m_deletions.contains(id); }
-    // Clears what interrupted instance creations left in the roots' ".tmp"
-    // folders, on a worker thread. The folders are first renamed out of the
-    // way (instantly), so new creations can start at once.
+    // Clears the staging folders interrupted instance creations left in the
+    // roots' ".tmp" folders, on a worker thread; only folders with the
+    // program's own mark go. Those are listed at once, so new creations can
+    // start meanwhile.
     static Task::Ptr clearStagingLeftovers(const QStringList& roots);
     // Moves the instance's folder, then its shortcut files, to the trash on a
     // worker thread; a shortcut that cannot go there is deleted. False when

@@ -3,6 +3,7 @@
 
 #include "core/DeletePathTask.h"
 #include "core/FileSystem.h"
+#include "core/TemporaryName.h"
 #include "instances/InstanceStaging.h"
 #include "instances/InstanceTask.h"
 
@@ -10,23 +11,29 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QUuid>
+
+namespace {
+
+// Staging folders are named ".tmp/instance" plus the program's temporary mark:
+// the start-up clearing takes only those, never what else a player keeps in a
+// ".tmp" of a folder they chose as the instances folder.
+const QString kStagingName = QStringLiteral("instance");
+
+}  // namespace
 
 Task::Ptr InstanceList::clearStagingLeftovers(const QStringList& roots)
 {
-    // ".tmp" is renamed first, so a creation started meanwhile gets a fresh
-    // one; names left by a clearing that was cut short are taken along.
-    const QString leftoverPrefix = QStringLiteral(".tmp-clearing-");
+    // Listed now: a creation started while these are deleted makes a fresh
+    // name, which is not among them.
     QStringList doomed;
     for (const QString& root : roots) {
-        const QDir dir(root);
-        if (QFileInfo(dir.filePath(".tmp")).isDir() && !QFileInfo(dir.filePath(".tmp")).isSymLink()) {
-            const QString moved = dir.filePath(leftoverPrefix + QUuid::createUuid().toString(QUuid::Id128).left(8));
-            if (!QDir().rename(dir.filePath(".tmp"), moved))
-                doomed << dir.filePath(".tmp");
+        const QDir staging(FS::combinePath(root, QStringLiteral(".tmp")));
+        if (QFileInfo(staging.path()).isSymLink())
+            continue;
+        for (const QString& name : staging.entryList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot)) {
+            if (FS::targetOfTemporary(name) == kStagingName)
+                doomed << staging.filePath(name);
         }
-        for (const QString& name : dir.entryList({ leftoverPrefix + "*" }, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks))
-            doomed << dir.filePath(name);
     }
     return makeShared<DeletePathTask>(doomed);
 }
@@ -48,14 +55,15 @@ QString InstanceList::getStagedInstancePath(const QString& requestedRoot)
         root = requestedRoot;
     }
     const QString parent = FS::combinePath(root, ".tmp");
+    if (!QDir().mkpath(parent))
+        return QString();
     for (int attempt = 0; attempt < 256; ++attempt) {
-        const QString key = QUuid::createUuid().toString(QUuid::Id128).left(6);
-        const QString path = FS::combinePath(parent, key);
-        if (QFileInfo::exists(path))
-            continue;
-        if (!QDir().mkpath(path))
+        const QString path = FS::temporaryPathFor(FS::combinePath(parent, kStagingName));
+        // mkdir, not mkpath: a name already there is someone else's.
+        if (QDir().mkdir(path))
+            return path;
+        if (!QFileInfo(parent).isDir())
             return QString();
-        return path;
     }
     return QString();
 }

@@ -1,14 +1,15 @@
 #include "javainstall/StagingFolder.h"
 
 #include "core/FileSystem.h"
+#include "core/TemporaryName.h"
 
 #include <QDir>
 #include <QFile>
 #include <QObject>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <utility>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -72,23 +73,25 @@ void StagingFolder::release()
 
 std::expected<StagingFolder, QString> StagingFolder::create(const QString& parent, const QString& runtime)
 {
-    const QString pattern = FS::combinePath(parent, QStringLiteral(".%1.download-XXXXXX").arg(runtime));
+    const QString target = FS::combinePath(parent, QLatin1Char('.') + runtime);
     // A remover of another download may take a new folder before we do; it
     // deletes it, and another is made.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        QTemporaryDir made(pattern);
-        if (!made.isValid())
+        const QString path = FS::temporaryPathFor(target);
+        if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0) {
+            if (errno == EEXIST)
+                continue;
             break;
-        const int fd = holdFolder(made.path());
+        }
+        const int fd = holdFolder(path);
         if (fd < 0)
             continue;
-        if (!isStillAt(fd, made.path())) {
+        if (!isStillAt(fd, path)) {
             ::close(fd);
             continue;
         }
-        made.setAutoRemove(false);
         StagingFolder folder;
-        folder.m_path = made.path();
+        folder.m_path = path;
         folder.m_fd = fd;
         return folder;
     }
@@ -97,13 +100,13 @@ std::expected<StagingFolder, QString> StagingFolder::create(const QString& paren
 
 int removeAbandonedStaging(const QString& parent)
 {
-    // QTemporaryDir's six letters and digits after the runtime's name.
-    static const QRegularExpression name(QStringLiteral("^\\..+\\.download-[A-Za-z0-9]{6}$"));
-    const QStringList candidates =
-        QDir(parent).entryList({ QStringLiteral(".*.download-*") }, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    // Only hidden folders with the program's mark are staging; a player's
+    // copies beside the runtimes stay, whatever their names.
+    const QStringList candidates = QDir(parent).entryList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
     int removed = 0;
     for (const QString& entry : candidates) {
-        if (!name.match(entry).hasMatch())
+        const QString runtime = FS::targetOfTemporary(entry);
+        if (runtime.size() < 2 || !runtime.startsWith(QLatin1Char('.')))
             continue;
         const QString path = FS::combinePath(parent, entry);
         const int fd = holdFolder(path);

@@ -6,8 +6,9 @@
 
 namespace Java {
 
-// A runtime's staging folder beside its target (".<runtime>.download-XXXXXX"),
-// held by an exclusive lock on the folder while its download runs. The kernel
+// A runtime's staging folder beside its target (".<runtime>" and the program's
+// temporary mark), held by an exclusive lock on the folder while its download
+// runs. The kernel
 // lets go of the lock when its process ends, killed or not, so a later
 // download tells the staging of a killed run from one another download, of
 // this process or another, is still filling.

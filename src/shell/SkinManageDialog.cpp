@@ -43,6 +43,8 @@
 #include <QTemporaryFile>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 namespace {
 
 QString skinsFolderSetting(LaunchServices* launch)
@@ -72,6 +74,13 @@ std::shared_ptr<QTemporaryFile> partFile(const QString& folder)
     temporary->open();
     temporary->close();
     return temporary;
+}
+
+// Puts a whole download in the target's place in one step: a skin of the same
+// name is replaced only when the new one is in, never removed first.
+bool replaceWithDownload(const QString& temporary, const QString& target)
+{
+    return ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) == 0;
 }
 
 }  // namespace
@@ -500,8 +509,7 @@ void SkinManageDialog::on_urlBtn_clicked()
             return;
         }
         const QString finalPath = QFileInfo(target).suffix().isEmpty() ? target + QStringLiteral(".png") : target;
-        QFile::remove(finalPath);
-        if (!QFile::rename(temporary->fileName(), finalPath)) {
+        if (!replaceWithDownload(temporary->fileName(), finalPath)) {
             showMessage(tr("URL is not a valid skin"), tr("Unable to download the skin: '%1'.").arg(text), true);
             return;
         }
@@ -590,8 +598,7 @@ void SkinManageDialog::downloadUserSkin(const QString& name, const MinecraftProf
             failUserImport(name, reason.isEmpty() ? tr("the skin is invalid") : reason);
             return;
         }
-        QFile::remove(target);
-        if (!QFile::rename(temporary->fileName(), target)) {
+        if (!replaceWithDownload(temporary->fileName(), target)) {
             failUserImport(name, tr("failed to download skin"));
             return;
         }

@@ -292,24 +292,34 @@ private slots:
         QCOMPARE(list->count(), 2);
     }
 
-    // Start-up clearing of interrupted creations: ".tmp" is out of the way at
-    // once, so a creation may start while the old one is still being deleted.
-    void stagingLeftoversAreClearedAside()
+    // Start-up clearing of interrupted creations takes only the program's
+    // own staging folders: whatever else a player keeps in a ".tmp" of the
+    // folder they chose stays, and a creation started meanwhile is not hit.
+    void stagingLeftoversAreClearedAlone()
     {
-        writeFile(path("a/.tmp/abc123/instance.cfg"), "x");
-        writeFile(path("a/.tmp-clearing-old/def/file"), "x");
-        auto task = InstanceList::clearStagingLeftovers({ path("a") });
-        QVERIFY(!QFileInfo::exists(path("a/.tmp")));
         auto list = loadedList();
+        const QString left = list->getStagedInstancePath();
+        QVERIFY(left.startsWith(path("a/.tmp/")));
+        writeFile(left + "/instance.cfg", "x");
+        writeFile(path("a/.tmp/abc123/instance.cfg"), "a player's");
+        writeFile(path("a/.tmp/notes.txt"), "a player's");
+        writeFile(path("a/.tmp/instance.Backup/saves/world"), "a player's");
+        writeFile(path("a/.tmp-clearing-old/def/file"), "a player's");
+        auto task = InstanceList::clearStagingLeftovers({ path("a") });
         const QString staged = list->getStagedInstancePath();
         QVERIFY(staged.startsWith(path("a/.tmp/")));
+        QVERIFY(staged != left);
         QSignalSpy finished(task.get(), &Task::finished);
         task->start();
         QVERIFY(finished.wait(30000));
         QVERIFY(task->wasSuccessful());
-        QCOMPARE(QDir(path("a")).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
-                 (QStringList{ ".tmp", "one", "two" }));
+        QVERIFY(!QFileInfo::exists(left));
         QVERIFY(QFileInfo(staged).isDir());
+        QCOMPARE(QDir(path("a")).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{ ".tmp", ".tmp-clearing-old", "one", "two" }));
+        QStringList inStaging = QDir(path("a/.tmp")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        inStaging.removeOne(QFileInfo(staged).fileName());
+        QCOMPARE(inStaging, (QStringList{ "abc123", "instance.Backup", "notes.txt" }));
     }
 
     void shortcutsThatVanishedAreNotRestored()

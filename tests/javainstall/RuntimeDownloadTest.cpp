@@ -721,20 +721,24 @@ private slots:
 
     // Runs killed before their clean-up left their staging folders; the next
     // download removes them, but not the one a running download holds, nor
-    // anything else in the folder.
+    // anything else in the folder, however like a staging folder it looks.
     void killedRunsStagingIsRemovedByTheNext()
     {
         QTemporaryDir dir;
         const QString java = dir.filePath("java");
-        for (const char* stale : { ".java17.download-Ab12Cd", ".java17.download-xyzXYZ", ".java-runtime-gamma.download-QQ11qq" })
+        for (const char* stale : { ".java17.quorvale-save-Ab12Cd34", ".java17.quorvale-save-xyzXYZ00", ".java-runtime-gamma.quorvale-save-QQ11qq22" })
             QVERIFY(TestFiles::write(java + "/" + stale + "/runtime/bin/java", m_java));
-        const QStringList kept{ ".java21.download-Held01", ".java17.download-File01", "java8", "notes.download-aaaaaa" };
-        QVERIFY(TestFiles::write(java + "/.java21.download-Held01/runtime/lib/x", "x"));
-        HeldFolder running(java + "/.java21.download-Held01");
+        const QStringList kept{ ".java21.quorvale-save-Held0123", ".java17.quorvale-save-File0123", "java8",
+                                "notes.quorvale-save-aaaaaaaa", ".java17.download-backup", ".java17.download-Ab12Cd",
+                                ".java17.quorvale-save-copy" };
+        QVERIFY(TestFiles::write(java + "/.java21.quorvale-save-Held0123/runtime/lib/x", "x"));
+        HeldFolder running(java + "/.java21.quorvale-save-Held0123");
         QVERIFY(running.isHeld());
-        QVERIFY(TestFiles::write(java + "/.java17.download-File01", "a file, not a staging folder"));
+        QVERIFY(TestFiles::write(java + "/.java17.quorvale-save-File0123", "a file, not a staging folder"));
         QVERIFY(TestFiles::write(java + "/java8/bin/java", m_java));
-        QVERIFY(TestFiles::write(java + "/notes.download-aaaaaa/x", "not hidden"));
+        QVERIFY(TestFiles::write(java + "/notes.quorvale-save-aaaaaaaa/x", "not hidden"));
+        for (const char* copy : { ".java17.download-backup", ".java17.download-Ab12Cd", ".java17.quorvale-save-copy" })
+            QVERIFY(TestFiles::write(java + "/" + copy + "/runtime/bin/java", "a player's copy"));
 
         const QByteArray archive = tarGz(dir.path(), { Fixture::file("jdk/bin/java", m_java, 0755) });
         m_server.setResponse("/next.tar.gz", Response::ok(archive));
@@ -748,7 +752,7 @@ private slots:
         QStringList found = leftovers(java);
         found.sort();
         QCOMPARE(found, expected);
-        QCOMPARE(TestFiles::tree(java + "/.java21.download-Held01"), (QStringList{ "runtime/", "runtime/lib/", "runtime/lib/x" }));
+        QCOMPARE(TestFiles::tree(java + "/.java21.quorvale-save-Held0123"), (QStringList{ "runtime/", "runtime/lib/", "runtime/lib/x" }));
     }
 
     void installedRuntimePassesTheChecker_data()

@@ -293,6 +293,21 @@ private slots:
         QCOMPARE(after.readAll(), before);
     }
 
+    // A good download of a name already there takes its place whole.
+    void downloadReplacesTheSkinOfTheSameName()
+    {
+        addSkin("skin.png", { 64, 32 });
+        SkinManageDialog dialog(dialogServices(), nullptr, m_account);
+        dialog.findChild<QLineEdit*>("urlLine")->setText(m_fake->server().url("/textures/skin.png").toString());
+        dialog.findChild<QPushButton*>("urlBtn")->click();
+        QVERIFY(jobsEnded(dialog));
+        QVERIFY(dialog.findChildren<QMessageBox*>().isEmpty());
+        QFile after(skins() + "/skin.png");
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), m_fake->skinPng);
+        QCOMPARE(QDir(skins()).entryList({ "*" }, QDir::Files | QDir::Hidden), QStringList{ "skin.png" });
+    }
+
     // A dialog closed while its download is held up stops the download and
     // nothing of it runs afterwards (no box, no file).
     void closedDuringDownload()
