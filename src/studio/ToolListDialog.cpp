@@ -76,9 +76,10 @@ ToolListDialog::ToolListDialog(const StudioContext& services, QWidget* parent, M
     m_list->installEventFilter(enter);
     connect(m_list, &QListWidget::itemActivated, this, [this] { choose(); });
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { fill(text); });
-    // Styled before it is filled: a list filled before its window has a
-    // style lays its rows out without the theme's padding, closer than
-    // their selection is drawn.
+    // Styled before it is filled: with a screen reader's bridge on, selecting
+    // the first row lays the rows out at once, and a list not yet styled
+    // places them without the sheet's padding, closer than their selection
+    // is drawn, until the next search.
     m_list->ensurePolished();
     fill(QString());
     setTabOrder(m_search, m_list);

@@ -1,5 +1,6 @@
 #include "studio/FeatureStudio.h"
 #include "studio/ToolCatalogue.h"
+#include "studio/ToolListDialog.h"
 
 #include "StudioFixtures.h"
 #include "support/InstalledStudioContext.h"
@@ -11,12 +12,16 @@
 #include <QStyleOptionViewItem>
 #include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Quorvale;
 using studiofixtures::DialogRecorder;
 
 namespace {
+
+// The program's own rules for list rows.
+const QString itemRules = QStringLiteral("QListView::item { padding:6px; border:0; min-height:22px; }");
 
 QList<int> rowIds(QListWidget* list)
 {
@@ -114,7 +119,7 @@ private slots:
     void paletteRowsAreAsTallAsTheirItems()
     {
         const QString previous = qApp->styleSheet();
-        qApp->setStyleSheet(QStringLiteral("QListView::item { padding:6px; border:0; min-height:22px; }"));
+        qApp->setStyleSheet(itemRules);
         int pitch = 0, needs = 0;
         DialogRecorder recorder;
         recorder.handler = [&](QDialog* dialog) {
@@ -134,6 +139,33 @@ private slots:
         QVERIFY(dialogsClosed());
         QVERIFY(needs > 0);
         QVERIFY2(pitch >= needs, qPrintable(QStringLiteral("rows %1 apart, items %2 tall").arg(pitch).arg(needs)));
+    }
+
+    // A screen reader's bridge asks where the selected row is as soon as the
+    // list selects it, while the window is still being built; the rows laid
+    // out then are the rows it shows, in the palette and the tools window.
+    void rowsAskedForBeforeShowAreAsTallAsTheirItems_data()
+    {
+        QTest::addColumn<bool>("palette");
+        QTest::newRow("palette") << true;
+        QTest::newRow("tools window") << false;
+    }
+    void rowsAskedForBeforeShowAreAsTallAsTheirItems()
+    {
+        QFETCH(bool, palette);
+        const QString previous = qApp->styleSheet();
+        qApp->setStyleSheet(itemRules);
+        const auto restore = qScopeGuard([&previous] { qApp->setStyleSheet(previous); });
+        Studio::ToolListDialog dialog(installedStudioContext(), nullptr, nullptr, palette);
+        QListWidget* list = dialog.list();
+        QVERIFY(list->currentItem());
+        list->visualItemRect(list->currentItem());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const int pitch = list->visualItemRect(list->item(1)).top() - list->visualItemRect(list->item(0)).top();
+        const int tall = list->visualItemRect(list->item(0)).height();
+        QVERIFY(tall > 0);
+        QVERIFY2(pitch >= tall, qPrintable(QStringLiteral("rows %1 apart, items %2 tall").arg(pitch).arg(tall)));
     }
 
     void windowSizes()

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -26,6 +27,10 @@ QWidget* toolList(bool palette, const QString& search)
 {
     auto* dialog = new ToolListDialog(installedStudioContext(), nullptr, nullptr, palette);
     dialog->search()->setText(search);
+    // A screen reader's bridge asks where the selected row is as soon as it
+    // is selected, before the window shows: shot as such a user sees it open.
+    if (QListWidget* list = dialog->list(); list->currentItem())
+        list->visualItemRect(list->currentItem());
     return dialog;
 }
 
