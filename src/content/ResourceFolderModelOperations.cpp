@@ -114,7 +114,6 @@ std::expected<Task::Ptr, QString> ResourceFolderModel::startInstall(const QStrin
     if (!joined)
         return std::unexpected(notValid);
     const QString target = *joined;
-    const QString hidden = m_folder.absoluteFilePath(QStringLiteral(".%1.installing").arg(name));
     const QFileInfo targetInfo(target);
     const QFileInfo twinInfo(target + QLatin1String(".disabled"));
     // The same file however spelt (device and inode): refused before anything is deleted.
@@ -138,7 +137,7 @@ std::expected<Task::Ptr, QString> ResourceFolderModel::startInstall(const QStrin
 
     const auto copyKind = probe.type() == ResourceLayout::FOLDER ? ResourceInstallTask::Kind::Folder
                                                                   : ResourceInstallTask::Kind::File;
-    auto task = makeShared<ResourceInstallTask>(source, target, hidden, copyKind);
+    auto task = makeShared<ResourceInstallTask>(source, target, copyKind);
     if (fabricGate) {
         const bool known = probe.type() != ResourceLayout::UNKNOWN;
         task->setCheck([originalPath, known, notValid] {

@@ -2,6 +2,7 @@
 
 #include "core/AtomicSave.h"
 #include "core/FileSystem.h"
+#include "core/TemporaryName.h"
 #include "core/WorkerPool.h"
 
 #include <QCoreApplication>
@@ -26,11 +27,42 @@ struct ResourceInstallTask::Result {
 
 namespace {
 
-// Copies a folder tree to `hidden`, then renames it to `target`.
-bool installFolder(const QString& source, const QString& hidden, const QString& target, QPromise<void>& promise,
-                   QString& error)
+// A new, empty file or folder of the copy's own beside target, hidden and
+// named with the program's temporary mark; empty when none could be made. It
+// is made here, never taken over: whatever else lies beside target stays.
+QString makeOwnTemporary(const QString& target, ResourceInstallTask::Kind kind)
 {
-    FS::deletePath(hidden);
+    const QFileInfo info(target);
+    const QString base = FS::combinePath(info.absolutePath(), QLatin1Char('.') + info.fileName());
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const QString path = FS::temporaryPathFor(base);
+        if (kind == ResourceInstallTask::Kind::Folder) {
+            if (QDir().mkdir(path))
+                return path;
+        } else if (QFile file(path); file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            return path;
+        }
+        if (!QFileInfo(info.absolutePath()).isDir())
+            break;
+    }
+    return {};
+}
+
+QString noTemporaryText(const QString& source, const QString& target)
+{
+    return QCoreApplication::translate("ResourceInstallTask", "Copy from %1 to %2 has failed.").arg(source, target) +
+           QLatin1Char(' ') +
+           QCoreApplication::translate("ResourceInstallTask", "No copy could be made beside %1.").arg(target);
+}
+
+// Copies a folder tree to a hidden folder of its own, then renames it to `target`.
+bool installFolder(const QString& source, const QString& target, QPromise<void>& promise, QString& error)
+{
+    const QString hidden = makeOwnTemporary(target, ResourceInstallTask::Kind::Folder);
+    if (hidden.isEmpty()) {
+        error = noTemporaryText(source, target);
+        return false;
+    }
     FS::copy copier(source, hidden);
     copier.stopRequested = [&promise] { return promise.isCanceled(); };
     if (!copier() || promise.isCanceled() || !QDir().rename(hidden, target)) {
@@ -50,12 +82,15 @@ bool installFolder(const QString& source, const QString& hidden, const QString& 
     return true;
 }
 
-// Copies a file to `hidden`, removes the target and its disabled twin, then
-// renames the copy to `target`.
-bool installFile(const QString& source, const QString& hidden, const QString& target, QPromise<void>& promise,
-                 QString& error)
+// Copies a file to a hidden file of its own, removes the target and its
+// disabled twin, then renames the copy to `target`.
+bool installFile(const QString& source, const QString& target, QPromise<void>& promise, QString& error)
 {
-    QFile::remove(hidden);
+    const QString hidden = makeOwnTemporary(target, ResourceInstallTask::Kind::File);
+    if (hidden.isEmpty()) {
+        error = noTemporaryText(source, target);
+        return false;
+    }
     if (auto copied = ResourceInstallTask::copyFile(source, hidden, target); !copied) {
         QFile::remove(hidden);
         qWarning().noquote() << copied.error();
@@ -128,8 +163,8 @@ std::expected<void, QString> ResourceInstallTask::copyFile(const QString& source
     return {};
 }
 
-ResourceInstallTask::ResourceInstallTask(QString source, QString target, QString hidden, Kind kind)
-    : Task(true), m_source(std::move(source)), m_target(std::move(target)), m_hidden(std::move(hidden)), m_kind(kind)
+ResourceInstallTask::ResourceInstallTask(QString source, QString target, Kind kind)
+    : Task(true), m_source(std::move(source)), m_target(std::move(target)), m_kind(kind)
 {
     setAbortable(true);
 }
@@ -141,7 +176,7 @@ void ResourceInstallTask::executeTask()
     setStatus(tr("Installing %1").arg(QFileInfo(m_target).fileName()));
     m_result = std::make_shared<Result>();
     m_future = QtConcurrent::run(workerPool(),
-                                 [source = m_source, target = m_target, hidden = m_hidden, kind = m_kind,
+                                 [source = m_source, target = m_target, kind = m_kind,
                                   check = m_check, result = m_result](QPromise<void>& promise) {
                                      if (check) {
                                          result->error = check();
@@ -152,8 +187,8 @@ void ResourceInstallTask::executeTask()
                                      }
                                      const bool installed =
                                          kind == Kind::Folder
-                                             ? installFolder(source, hidden, target, promise, result->error)
-                                             : installFile(source, hidden, target, promise, result->error);
+                                             ? installFolder(source, target, promise, result->error)
+                                             : installFile(source, target, promise, result->error);
                                      if (installed)
                                          result->outcome = Result::Outcome::Installed;
                                      else if (result->error.isEmpty() && promise.isCanceled())

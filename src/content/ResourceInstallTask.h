@@ -11,7 +11,9 @@
 #include <memory>
 
 // Copies one file or folder into a content folder on a worker. The copy goes to
-// a hidden name beside the target first and is renamed into place only when
+// a hidden name of its own beside the target first (the target's name with the
+// program's temporary mark, made anew, so nothing of the player's is taken for
+// it) and is renamed into place only when
 // whole (a file also replaces the item and its ".disabled" twin), so a failed or
 // stopped copy leaves the folder as it was. Nothing of the copy runs on the
 // task's thread; neither an abort nor destroying the task waits for it, and a
@@ -21,8 +23,7 @@ class ResourceInstallTask : public Task {
 public:
     enum class Kind : quint8 { File, Folder };
 
-    // hidden: the name the copy is written under first, beside target.
-    ResourceInstallTask(QString source, QString target, QString hidden, Kind kind);
+    ResourceInstallTask(QString source, QString target, Kind kind);
     ~ResourceInstallTask() override;
 
     QString target() const { return m_target; }
@@ -47,7 +48,6 @@ private:
 
     const QString m_source;
     const QString m_target;
-    const QString m_hidden;
     const Kind m_kind;
     std::function<QString()> m_check;
     std::shared_ptr<Result> m_result;

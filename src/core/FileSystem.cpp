@@ -391,10 +391,18 @@ quint64 hardLinkCount(const QString& path)
 // ---------------------------------------------------------------------------
 // Deleting, clearing and trashing
 
+QString withoutTrailingSlashes(QString path)
+{
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
 bool deletePath(const QString& path)
 {
     std::error_code ec;
-    fs::remove_all(toStd(path), ec);
+    // "link/" would be taken for the folder the link leads to, and emptied.
+    fs::remove_all(toStd(withoutTrailingSlashes(path)), ec);
     if (ec) {
         qWarning() << "Failed to remove files:" << errorText(ec);
         return false;
@@ -402,8 +410,9 @@ bool deletePath(const QString& path)
     return true;
 }
 
-bool clearFolder(const QString& folderPath)
+bool clearFolder(const QString& givenPath)
 {
+    const QString folderPath = withoutTrailingSlashes(givenPath);
     const QFileInfo info(folderPath);
     if (!info.exists())
         return true;

@@ -45,6 +45,9 @@ QString uniqueDirName(const QString& wanted, const QStringList& roots);
 QString uniqueEnabledPath(const QString& path);
 bool hasProblematicJavaPathChars(const QDir& folder);
 QString nearestExistingFolder(const QString& path);
+// The path without the slashes that end it ("/" stays). A link named with a
+// slash after it names the folder it leads to, not the link.
+QString withoutTrailingSlashes(QString path);
 // The names in path's folder that begin with its file name and a dot (where a
 // save keeps its temporary files and locks), from the folder's entries alone:
 // nothing is stat-ed or matched by pattern. Empty when the folder cannot be read.
@@ -76,6 +79,7 @@ quint64 hardLinkCount(const QString& path);
 
 // Deleting, clearing and trashing
 
+// A link is removed as a link, even when the path ends in a slash.
 bool deletePath(const QString& path);
 bool clearFolder(const QString& folderPath);
 bool overrideFolder(const QString& targetFolder, const QString& overrideFolder);

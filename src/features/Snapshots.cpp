@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QUuid>
 
 namespace Quorvale {
@@ -102,10 +103,15 @@ QString copyDirectory(const QString& source, const QString& target, std::stop_to
 
 void removeAbandonedSnapshots(const QString& backupsDir)
 {
+    // Only names snapshotName() gives, with ".partial": a folder of any
+    // other name there is the player's, whatever it ends in.
+    static const QRegularExpression own(QStringLiteral("^[0-9]{8}-[0-9]{6}-[0-9]{3}-[0-9a-f]{8}\\.partial$"));
     const QDir dir(backupsDir);
     const QStringList partials =
         dir.entryList({ QStringLiteral("*.partial") }, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
     for (const QString& name : partials) {
+        if (!own.match(name).hasMatch())
+            continue;
         const QString folder = dir.filePath(name);
         if (isLink(QFileInfo(folder)) || QFileInfo::exists(folder + QStringLiteral("/snapshot.json"))
             || QFileInfo(folder + QStringLiteral("/snapshot.json")).isSymLink())

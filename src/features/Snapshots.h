@@ -27,7 +27,8 @@ inline QString writeSnapshot(const QString& gameRoot, const QString& backupsDir,
 }
 
 // Removes the backups folder's ".partial" folders that hold no manifest:
-// snapshots that never finished copying. Links are never followed; a
+// snapshots that never finished copying, known by the name a snapshot gets
+// (any other folder there is the player's). Links are never followed; a
 // ".partial" folder with its manifest is a snapshot and stays.
 void removeAbandonedSnapshots(const QString& backupsDir);
 

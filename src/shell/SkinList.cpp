@@ -1,5 +1,6 @@
 #include "shell/SkinList.h"
 
+#include "core/AtomicSave.h"
 #include "core/DataFileProblem.h"
 #include "core/FileSystem.h"
 #include "core/KeptFiles.h"
@@ -361,8 +362,10 @@ QString SkinList::installSkin(const QString& path, const QString& name)
         return tr("Unable to copy file");
     const QString target = m_dir.absoluteFilePath(base + QStringLiteral(".png"));
     if (QFileInfo(target) != file) {
-        QFile::remove(target);
-        if (!QFile::copy(path, target))
+        // Through the save path: a skin of the same name is replaced only
+        // once the new one is whole, never removed first.
+        const auto bytes = FS::read(path);
+        if (!bytes || !FS::saveFile(target, *bytes))
             return tr("Unable to copy file");
     }
     refresh();

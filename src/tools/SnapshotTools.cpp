@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QListWidget>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QThreadPool>
 #include <QUuid>
 
@@ -224,8 +225,12 @@ constexpr QLatin1StringView kAsidePrefix(".restore-old-");
 // that was cut short go with the next restore.
 void removeAsideLater(const QString& backupsDir)
 {
-    const QStringList leftovers =
+    // Only the names a restore gives its aside folder (the prefix and twelve
+    // digits of a fresh UUID): a player's folder of another name stays.
+    static const QRegularExpression own(QStringLiteral("^\\.restore-old-[0-9a-f]{12}$"));
+    QStringList leftovers =
         QDir(backupsDir).entryList({ QString(kAsidePrefix) + QLatin1Char('*') }, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
+    leftovers.removeIf([](const QString& name) { return !own.match(name).hasMatch(); });
     if (leftovers.isEmpty())
         return;
     toolWorkPool()->start([backupsDir, leftovers] {

@@ -74,8 +74,7 @@ private slots:
         QVERIFY(TestFiles::write(dir.filePath("Pack/assets/big.png"), QByteArray(200000, 'p')));
         QVERIFY(QDir().mkpath(dir.filePath("resourcepacks")));
         const QString target = dir.filePath("resourcepacks/Pack");
-        const QString hidden = dir.filePath("resourcepacks/.Pack.part");
-        ResourceInstallTask task(dir.filePath("Pack"), target, hidden, ResourceInstallTask::Kind::Folder);
+        ResourceInstallTask task(dir.filePath("Pack"), target, ResourceInstallTask::Kind::Folder);
         QSignalSpy finished(&task, &Task::finished);
         {
             FullDisk disk(4096);
@@ -87,7 +86,6 @@ private slots:
         QVERIFY2(task.failReason().startsWith("The disk is full: " + target + "/assets/big.png could not be copied ("),
                  qPrintable(task.failReason()));
         QVERIFY(!QFileInfo::exists(target));
-        QVERIFY(!QFileInfo::exists(hidden));
         QCOMPARE(QDir(dir.filePath("resourcepacks")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
     }

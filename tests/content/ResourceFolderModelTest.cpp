@@ -752,6 +752,49 @@ private slots:
         QVERIFY(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     }
 
+    // An install writes its copy under a name of its own: a player's file or
+    // folder beside the target that looks like a hidden copy stays whole,
+    // whether the install ends in place or is aborted.
+    void installKeepsThePlayersLookalikes_data()
+    {
+        QTest::addColumn<bool>("folderSource");
+        QTest::addColumn<bool>("abortIt");
+        QTest::newRow("file") << false << false;
+        QTest::newRow("folder") << true << false;
+        QTest::newRow("folder, aborted") << true << true;
+    }
+
+    void installKeepsThePlayersLookalikes()
+    {
+        QFETCH(bool, folderSource);
+        QFETCH(bool, abortIt);
+        const QString folder = freshFolder();
+        const QString name = folderSource ? QStringLiteral("Kept") : QStringLiteral("kept.zip");
+        QString source;
+        if (folderSource) {
+            source = makePackFolder(name, 400);
+        } else {
+            source = m_tmp.filePath(QStringLiteral("look%1/%2").arg(m_case).arg(name));
+            TestFiles::write(source, "zip");
+        }
+        TestFiles::write(folder + "/." + name + ".part", "a player's");
+        TestFiles::write(folder + "/." + name + ".installing/inside", "a player's");
+        ResourceFolderModel model(QDir(folder), nullptr, false, false);
+        const Task::Ptr task = model.installResource(source);
+        QVERIFY(task);
+        QSignalSpy finished(task.get(), &Task::finished);
+        if (abortIt)
+            QVERIFY(task->abort());
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(task->wasSuccessful(), !abortIt);
+        QCOMPARE(TestFiles::read(folder + "/." + name + ".part"), QByteArray("a player's"));
+        QCOMPARE(TestFiles::read(folder + "/." + name + ".installing/inside"), QByteArray("a player's"));
+        QStringList expected{ "." + name + ".installing", "." + name + ".part" };
+        if (!abortIt)
+            expected << name;
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), expected);
+    }
+
     // The page that held the model is closed while the copy runs.
     void modelDestroyedWhileInstalling()
     {

@@ -54,6 +54,10 @@ private slots:
         QTest::newRow("file") << "tree/a.txt";
         QTest::newRow("tree") << "tree";
         QTest::newRow("link to a folder") << "tree/outlink";
+        // A slash after a link's name would make it the folder it leads to.
+        QTest::newRow("link to a folder, with a slash") << "tree/outlink/";
+        QTest::newRow("link to a folder, with slashes") << "tree/outlink//";
+        QTest::newRow("tree, with a slash") << "tree/";
     }
 
     void deletePath()
@@ -105,13 +109,21 @@ private slots:
         QVERIFY(isLink(tmp.filePath("dangling")));
     }
 
+    void clearFolderThroughLinkLeavesTarget_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "cache";
+        QTest::newRow("with a slash") << "cache/";
+    }
+
     void clearFolderThroughLinkLeavesTarget()
     {
+        QFETCH(QString, name);
         QTemporaryDir tmp;
         QVERIFY(TestFiles::write(tmp.filePath("shared/keep.txt"), "keep"));
         QVERIFY(QFile::link(tmp.filePath("shared"), tmp.filePath("cache")));
 
-        QVERIFY(FS::clearFolder(tmp.filePath("cache")));
+        QVERIFY(FS::clearFolder(tmp.filePath(name)));
         QVERIFY(!isLink(tmp.filePath("cache")));
         QCOMPARE(TestFiles::read(tmp.filePath("shared/keep.txt")), QByteArray("keep"));
     }

@@ -3,10 +3,12 @@
 #include "core/KeptFiles.h"
 #include "core/TrashPortal.h"
 #include "instances/InstanceServices.h"
+#include "support/FullDisk.h"
 #include "support/TestFiles.h"
 
 #include <QAbstractItemModelTester>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImageWriter>
 #include <QJsonArray>
@@ -219,6 +221,39 @@ private slots:
         QCOMPARE(again.skin("alex")->model(), SkinModel::Model::SLIM);
         QCOMPARE(again.skin("alex")->capeId, QString("cape-1"));
         QCOMPARE(again.skin("alex")->url, QString("http://t/alex.png"));
+    }
+
+    // A skin imported under the name of one already there replaces it only
+    // when the new file is whole: a copy that finds no room keeps the old.
+    void failedImportKeepsTheSkinOfThatName()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("skins");
+        SkinList list({ .instances = InstanceServices::get() }, nullptr, folder, nullptr);
+        QCOMPARE(list.installSkin(writeSkin(dir.filePath("alex.png"), { 64, 64 })), QString());
+        const QByteArray old = TestFiles::read(folder + "/alex.png");
+        QVERIFY(!old.isEmpty());
+        QDir().mkpath(dir.filePath("new"));
+        QImage noise(64, 64, QImage::Format_ARGB32);
+        quint32 seed = 11;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                noise.setPixel(x, y, (seed = seed * 1103515245u + 12345u) | 0xff000000u);
+        const QString replacement = dir.filePath("new/alex.png");
+        QVERIFY(noise.save(replacement, "PNG"));
+        QVERIFY(QFileInfo(replacement).size() > 4096);
+        QString outcome;
+        {
+            FullDisk full(4096);
+            QVERIFY(full.active());
+            outcome = list.installSkin(replacement);
+        }
+        QCOMPARE(outcome, QString("Unable to copy file"));
+        QCOMPARE(TestFiles::read(folder + "/alex.png"), old);
+        QCOMPARE(QDir(folder).entryList({ "alex.png*" }, QDir::Files | QDir::Hidden), QStringList{ "alex.png" });
+        // With room, the same import replaces it.
+        QCOMPARE(list.installSkin(replacement), QString());
+        QCOMPARE(TestFiles::read(folder + "/alex.png"), TestFiles::read(replacement));
     }
 
     // An index that cannot be read is moved aside before the save writes a

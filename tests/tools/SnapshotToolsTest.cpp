@@ -138,10 +138,18 @@ private slots:
         // A linked ".partial" folder is never followed into.
         QVERIFY(TestFiles::write(root.path() + "/outside/keep.txt", "outside"));
         QVERIFY(QFile::link(root.path() + "/outside", backups + "/linked.partial"));
+        // Only the snapshot writer's own names go: a player's folder of
+        // another name stays, manifest or not.
+        const QStringList players{ "my world.partial", ".partial", "20260101-000000-000-deadbeef.partial.old",
+                                   "20260101-000000-000-DEADBEEF.partial" };
+        for (const QString& name : players)
+            QVERIFY(TestFiles::write(backups + "/" + name + "/level.dat", "a player's"));
         SummaryRecorder summaries;
 
         QVERIFY(toolfixtures::backUp(&m_services, fixture.instance.get()));
         QVERIFY(!QFileInfo::exists(backups + "/" + killed));
+        for (const QString& name : players)
+            QCOMPARE(TestFiles::read(backups + "/" + name + "/level.dat"), QByteArray("a player's"));
         QCOMPARE(TestFiles::read(backups + "/" + unrenamed + "/options.txt"), QByteArray("renderDistance:old"));
         QCOMPARE(TestFiles::read(root.path() + "/outside/keep.txt"), QByteArray("outside"));
         const QStringList listed = names(fixture.instance.get());
@@ -218,6 +226,8 @@ private slots:
         // What a restore cut short left of the items it replaced.
         const QString backups = Quorvale::backupsFolder(fixture.instance.get());
         QVERIFY(TestFiles::write(backups + "/.restore-old-0123456789ab/mods/old.jar", "old"));
+        // A player's folder that only looks like one stays.
+        QVERIFY(TestFiles::write(backups + "/.restore-old-mine/mods/kept.jar", "kept"));
         QListWidget list;
         Quorvale::refreshSnapshotList(&list, fixture.instance.get());
         select(list, first);
@@ -234,7 +244,8 @@ private slots:
         // The replaced items leave after the restore, and nothing is left beside the snapshots.
         Quorvale::toolWorkPool()->waitForDone();
         QCOMPARE(QDir(backups).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 (QStringList{ first, list.item(0)->text() }));
+                 (QStringList{ ".restore-old-mine", first, list.item(0)->text() }));
+        QCOMPARE(TestFiles::read(backups + "/.restore-old-mine/mods/kept.jar"), QByteArray("kept"));
     }
 
     void restoreFailures_data()

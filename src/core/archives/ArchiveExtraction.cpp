@@ -74,18 +74,11 @@ bool isRealFolder(const QByteArray& nativePath)
     return ::lstat(nativePath.constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-QString withoutTrailingSlash(QString path)
-{
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return path;
-}
-
 }  // namespace
 
 bool FolderMaker::ensureRoot(const QString& root)
 {
-    const QString path = withoutTrailingSlash(root);
+    const QString path = FS::withoutTrailingSlashes(root);
     if (m_known.contains(path))
         return true;
     const QByteArray native = QFile::encodeName(path);
@@ -102,7 +95,7 @@ bool FolderMaker::ensureRoot(const QString& root)
 
 bool FolderMaker::ensure(const QString& folder)
 {
-    const QString path = withoutTrailingSlash(folder);
+    const QString path = FS::withoutTrailingSlashes(folder);
     if (path.isEmpty() || path == QLatin1String("/") || m_known.contains(path))
         return true;
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -124,14 +117,14 @@ bool FolderMaker::ensure(const QString& folder)
 
 void FolderMaker::noteMade(const QString& folder)
 {
-    const QString path = withoutTrailingSlash(folder);
+    const QString path = FS::withoutTrailingSlashes(folder);
     m_known.insert(path);
     m_made.insert(path);
 }
 
 bool FolderMaker::madeHere(const QString& folder) const
 {
-    return m_made.contains(withoutTrailingSlash(folder));
+    return m_made.contains(FS::withoutTrailingSlashes(folder));
 }
 
 void runWithOwnWorkingFolder(const std::function<void(bool canMove)>& work)
@@ -201,7 +194,7 @@ void removeBelow(int rootFd, const QString& relative)
 
 void removeExtracted(const QString& root, const QStringList& paths)
 {
-    const QString cleanRoot = withoutTrailingSlash(root);
+    const QString cleanRoot = FS::withoutTrailingSlashes(root);
     const int rootFd = ::open(QFile::encodeName(cleanRoot).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (const QString& path : paths) {
         if (rootFd >= 0 && path.startsWith(cleanRoot + QLatin1Char('/')))
@@ -216,7 +209,7 @@ void removeExtracted(const QString& root, const QStringList& paths)
 std::expected<void, QString> checkExtractedLinks(const QString& root, const QStringList& paths)
 {
     for (const QString& written : paths) {
-        const QString path = withoutTrailingSlash(written);
+        const QString path = FS::withoutTrailingSlashes(written);
         if (QFileInfo(path).isSymLink() && !isStrictlyInside(root, path))
             return std::unexpected(QStringLiteral("File is outside root"));
     }
@@ -246,8 +239,8 @@ std::expected<void, QString> EntryWriter::write(ArchiveReader::File* file, QStri
     // Only a folder is made at a name ending in "/"; anything else, a link
     // above all, is made and judged at the name without it.
     if (!file->isFolder() && diskFile.endsWith(QLatin1Char('/'))) {
-        targetFile = withoutTrailingSlash(targetFile);
-        diskFile = withoutTrailingSlash(diskFile);
+        targetFile = FS::withoutTrailingSlashes(targetFile);
+        diskFile = FS::withoutTrailingSlashes(diskFile);
         parent = QFileInfo(diskFile).path();
     }
     // "sub/" extracted from "sub/", "./", "a/../", "/": the root itself. A link

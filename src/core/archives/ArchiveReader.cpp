@@ -1,6 +1,7 @@
 #include "core/archives/ArchiveReader.h"
 
 #include "core/AtomicSave.h"
+#include "core/FileSystem.h"
 #include "core/archives/ArchiveExtraction.h"
 
 #include <QDebug>
@@ -296,13 +297,6 @@ QString damagedEntry(const QString& name, qint64 declared)
     return QStringLiteral("The archive is damaged: %1 does not inflate to the %2 bytes it declares").arg(name).arg(declared);
 }
 
-QString withoutTrailingSlashes(QString path)
-{
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return path;
-}
-
 }  // namespace
 
 std::expected<void, QString> ArchiveReader::File::writeFile(archive* out, const QString& targetFileName,
@@ -326,7 +320,7 @@ std::expected<void, QString> ArchiveReader::File::writeFile(archive* out, const 
     if (root && pathName.isEmpty())
         pathName = pathBelowRoot(*root, entryPath(m_entry));
     if (root && isLink)
-        pathName = withoutTrailingSlashes(pathName);
+        pathName = FS::withoutTrailingSlashes(pathName);
     if (!pathName.isEmpty()) {
         copy.reset(archive_entry_clone(m_entry));
         entry = copy.get();

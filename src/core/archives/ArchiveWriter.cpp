@@ -131,6 +131,7 @@ std::expected<void, QString> ArchiveWriter::open()
     if (m_output->fd < 0)
         return std::unexpected(QStringLiteral("Could not open archive %1 for writing: %2")
                                    .arg(m_filename, QString::fromLocal8Bit(std::strerror(errno))));
+    m_outputOpened = true;
     // A file, not a tape: the last block is not padded.
     archive_write_set_bytes_in_last_block(m_archive, 1);
     if (archive_write_open(m_archive, m_output.get(), nullptr, &ArchiveOutput::write, &ArchiveOutput::close) != ARCHIVE_OK)

@@ -38,6 +38,9 @@ public:
     // its bytes (a full disk, an I/O error), not a file being added: its
     // words then name the archive.
     bool outputFailed() const { return m_outputFailed; }
+    // Whether open() made or emptied the file at the archive's name: before
+    // that, whatever lies there is someone else's.
+    bool outputOpened() const { return m_outputOpened; }
 
 private:
     // A call's end: the archive's own file failing comes first (its words
@@ -47,6 +50,7 @@ private:
     archive* m_archive = nullptr;
     std::unique_ptr<ArchiveOutput> m_output;
     bool m_outputFailed = false;
+    bool m_outputOpened = false;
     QString m_filename;
     QString m_format = QStringLiteral("zip");
 };

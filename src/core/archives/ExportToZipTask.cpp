@@ -146,14 +146,20 @@ ExportToZipTask::Result ExportToZipTask::exportZip(QPromise<Result>& promise)
 
 void ExportToZipTask::finish()
 {
+    // Only a zip this task began goes: a file the player had at that path
+    // stays as long as the export never opened it.
+    const auto removeBegunOutput = [this] {
+        if (m_output.outputOpened())
+            FS::deletePath(m_outputPath);
+    };
     if (m_build.isCanceled()) {
-        FS::deletePath(m_outputPath);
+        removeBegunOutput();
         emitAborted();
         return;
     }
     const auto result = m_build.result();
     if (!result) {
-        FS::deletePath(m_outputPath);
+        removeBegunOutput();
         emitFailed(result.error());
         return;
     }

@@ -118,28 +118,40 @@ private slots:
         QVERIFY(!threads.contains(QThread::currentThread()));
     }
 
+    // A zip the task began goes again; what the player had at the path stays
+    // when the task never opened it (nothing to export, or a folder there).
     void failuresLeaveNoFile_data()
     {
-        QTest::addColumn<bool>("missingFolder");
+        QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("error");
-        QTest::newRow("missing folder") << true << "Folder doesn't exist";
-        QTest::newRow("vanished file") << false << "Could not read and compress gone.txt: File does not exist: ";
+        QTest::newRow("missing folder") << "missing folder" << "Folder doesn't exist";
+        QTest::newRow("vanished file") << "vanished file" << "Could not read and compress gone.txt: File does not exist: ";
+        QTest::newRow("a folder at the path") << "a folder at the path" << "Failed to open output file: ";
     }
     void failuresLeaveNoFile()
     {
-        QFETCH(bool, missingFolder);
+        QFETCH(QString, failure);
         QFETCH(QString, error);
         QTemporaryDir tmp;
         QDir(tmp.path()).mkpath("src");
         Fixture::writeFile(tmp.filePath("src/ok.txt"), "ok");
         const QString zip = tmp.filePath("out.zip");
-        Fixture::writeFile(zip, "old");
-        ExportToZipTask task(zip, QDir(tmp.filePath(missingFolder ? "nothing" : "src")),
+        const QString players = failure == "a folder at the path" ? zip + "/kept.txt" : zip;
+        if (failure == "a folder at the path")
+            QVERIFY(QDir().mkpath(zip));
+        Fixture::writeFile(players, "old");
+        ExportToZipTask task(zip, QDir(tmp.filePath(failure == "missing folder" ? "nothing" : "src")),
                              {QFileInfo(tmp.filePath("src/ok.txt")), QFileInfo(tmp.filePath("src/gone.txt"))}, "", true);
         runToEnd(task);
         QCOMPARE(task.isFinished() && !task.wasSuccessful(), true);
         QVERIFY2(task.failReason().startsWith(error), qPrintable(task.failReason()));
-        QVERIFY(!QFileInfo::exists(zip));
+        if (failure == "vanished file") {
+            QVERIFY(!QFileInfo::exists(zip));
+        } else {
+            QFile kept(players);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), QByteArray("old"));
+        }
     }
 
     // A zip that cannot be written is named in the disk-full words, whichever
