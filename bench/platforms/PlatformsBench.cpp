@@ -181,23 +181,32 @@ int replies(const QString& folder)
         kept.push_back(packs);
         return *packs && (*packs)->size() == hits;
     });
+    const auto& flameApi = ResourceAPI::forProvider(ModPlatform::ResourceProvider::CurseForge);
+    const QUrl filesPage(QStringLiteral("https://api.example/v1/mods/238222/files?index=0&pageSize=50"));
     const double flame = bestOf(benchSize(10, 1), [&] {
-        // As the version runner does: parse the reply, read the list, free the reply off the thread.
-        auto document = PlatformJson::parseReply(fileList, QStringLiteral("Document"));
-        if (!document)
+        // As the version list runner does: read the page straight from its
+        // bytes (a page it does not take whole is parsed and read as a tree),
+        // keep the files it can download, newest first.
+        auto page = flameApi.readVersionsPage(filesPage, fileList, 1, ModPlatform::ResourceType::Mod);
+        if (!page || page->versions.size() != files)
             return false;
-        auto held = std::make_shared<ModPlatform::IndexedPack>();
-        ModPlatform::IndexedPack& pack = *held;
-        pack.projectId = 238222;
-        QJsonArray list = document->object().value(QLatin1String("data")).toArray();
-        const bool ok = Flame::readIndexedVersions(pack, list).has_value() && pack.versions.size() == files;
-        PlatformJson::releaseOffThread(std::move(*document), std::move(list));
+        auto held = std::make_shared<QList<ModPlatform::IndexedVersion>>();
+        for (ModPlatform::IndexedVersion& version : page->versions) {
+            if (version.fileId.isValid() && !version.downloadUrl.isEmpty())
+                held->append(std::move(version));
+        }
+        ModPlatform::sortVersionsNewestFirst(*held);
         kept.push_back(held);
-        return ok;
+        return true;
     });
     kept.clear();
     // Where the time goes, for the report: JSON parse, record reading, freeing the tree.
     if (qEnvironmentVariableIsSet("PLATFORMS_BENCH_SPLIT")) {
+        QElapsedTimer f;
+        f.start();
+        const auto page = Flame::readFileListPage(fileList);
+        std::fprintf(stderr, "split: flame straight from the bytes %.4f (%lld)\n", f.nsecsElapsed() / 1e9,
+                     page ? qint64(page->files.size()) : -1LL);
         for (const QByteArray* data : { &search, &fileList }) {
             QElapsedTimer t;
             t.start();

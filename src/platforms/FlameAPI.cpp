@@ -250,13 +250,11 @@ std::optional<QString> FlameAPI::getDependencyURL(const DependencySearchArgs& ar
     return url;
 }
 
-std::optional<QUrl> FlameAPI::nextVersionsPage(const QUrl& page, const QJsonDocument& reply, int pagesRead) const
+namespace {
+
+std::optional<QUrl> nextFilesPage(const QUrl& page, qint64 index, qint64 count, qint64 total, int pagesRead)
 {
-    const QJsonObject pagination = reply.object().value(QLatin1String("pagination")).toObject();
-    const qint64 index = pagination.value(QLatin1String("index")).toInteger();
-    const qint64 count = pagination.value(QLatin1String("resultCount")).toInteger();
-    const qint64 total = pagination.value(QLatin1String("totalCount")).toInteger();
-    if (count <= 0 || index + count >= total || pagesRead >= maxFilePages)
+    if (count <= 0 || index + count >= total || pagesRead >= FlameAPI::maxFilePages)
         return std::nullopt;
     QUrlQuery query(page);
     QList<std::pair<QString, QString>> items = query.queryItems(QUrl::FullyEncoded);
@@ -270,19 +268,51 @@ std::optional<QUrl> FlameAPI::nextVersionsPage(const QUrl& page, const QJsonDocu
     return next;
 }
 
-std::expected<ModPlatform::IndexedVersion, QString> FlameAPI::loadIndexedPackVersion(const QJsonObject& object,
-                                                                                    ModPlatform::ResourceType type) const
+// Texture packs are the format of game versions up to 1.6: a file for none of
+// those reads as a default record.
+ModPlatform::IndexedVersion forType(ModPlatform::IndexedVersion version, ModPlatform::ResourceType type)
 {
-    auto version = Flame::readIndexedVersion(object);
-    if (!version || type != ModPlatform::ResourceType::TexturePack)
+    if (type != ModPlatform::ResourceType::TexturePack)
         return version;
-    // Texture packs are the format of game versions up to 1.6.
     const Version last(QStringLiteral("1.6"));
-    for (const QString& gameVersion : version->gameVersions) {
+    for (const QString& gameVersion : version.gameVersions) {
         if (Version(gameVersion) <= last)
             return version;
     }
     return ModPlatform::IndexedVersion();
+}
+
+}  // namespace
+
+std::optional<QUrl> FlameAPI::nextVersionsPage(const QUrl& page, const QJsonDocument& reply, int pagesRead) const
+{
+    const QJsonObject pagination = reply.object().value(QLatin1String("pagination")).toObject();
+    return nextFilesPage(page, pagination.value(QLatin1String("index")).toInteger(),
+                         pagination.value(QLatin1String("resultCount")).toInteger(),
+                         pagination.value(QLatin1String("totalCount")).toInteger(), pagesRead);
+}
+
+std::optional<ResourceAPI::VersionsPage> FlameAPI::readVersionsPage(const QUrl& page, const QByteArray& reply, int pagesRead,
+                                                                    ModPlatform::ResourceType type) const
+{
+    auto files = Flame::readFileListPage(reply);
+    if (!files)
+        return std::nullopt;
+    VersionsPage read;
+    read.versions.reserve(files->files.size());
+    for (ModPlatform::IndexedVersion& version : files->files)
+        read.versions.append(forType(std::move(version), type));
+    read.next = nextFilesPage(page, files->index, files->resultCount, files->totalCount, pagesRead);
+    return read;
+}
+
+std::expected<ModPlatform::IndexedVersion, QString> FlameAPI::loadIndexedPackVersion(const QJsonObject& object,
+                                                                                    ModPlatform::ResourceType type) const
+{
+    auto version = Flame::readIndexedVersion(object);
+    if (!version)
+        return version;
+    return forType(std::move(*version), type);
 }
 
 ResourceAPI::JobHandle<QByteArray> FlameAPI::getProjects(QStringList projectIds) const

@@ -24,6 +24,8 @@ public:
     JobHandle<QByteArray> getModCategories() const override;
     QList<ModPlatform::Category> loadModCategories(const QByteArray* reply) const override;
     std::optional<QUrl> nextVersionsPage(const QUrl& page, const QJsonDocument& reply, int pagesRead) const override;
+    std::optional<VersionsPage> readVersionsPage(const QUrl& page, const QByteArray& reply, int pagesRead,
+                                                 ModPlatform::ResourceType type) const override;
 
     JobHandle<QByteArray> getFiles(const QStringList& fileIds) const;
     JobHandle<QByteArray> matchFingerprints(const QList<quint32>& fingerprints) const;

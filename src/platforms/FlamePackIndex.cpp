@@ -2,10 +2,12 @@
 
 #include "core/FileSystem.h"
 #include "core/Json.h"
+#include "platforms/JsonCursor.h"
 #include "platforms/JsonRead.h"
 
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace Flame {
 
@@ -56,6 +58,36 @@ ModPlatform::DependencyType relationType(int value)
     }
 }
 
+// What a game version entry without a dot says: a loader, a side, or nothing.
+struct EntryMeaning {
+    ModPlatform::ModLoaderType loader = ModPlatform::ModLoaderType(0);
+    ModPlatform::Side side = ModPlatform::Side::None;
+};
+
+EntryMeaning meaningOf(const QString& entry)
+{
+    const QString word = entry.toLower();
+    if (const auto loader = ModPlatform::fileLoaderFromName(word))
+        return { loader, ModPlatform::Side::None };
+    if (word != QLatin1String("client") && word != QLatin1String("server"))
+        return {};
+    return { ModPlatform::ModLoaderType(0), ModPlatform::sideFromName(word) };
+}
+
+void apply(ModPlatform::IndexedVersion& version, const EntryMeaning& meaning)
+{
+    if (meaning.loader) {
+        version.loaders |= meaning.loader;
+        return;
+    }
+    if (meaning.side == ModPlatform::Side::None)
+        return;
+    if (version.side == ModPlatform::Side::None)
+        version.side = meaning.side;
+    else if (version.side != meaning.side)
+        version.side = ModPlatform::Side::Both;
+}
+
 // Game versions carry a dot; loader and side words are recognised; anything else is ignored.
 void readGameVersionEntry(ModPlatform::IndexedVersion& version, const QString& entry)
 {
@@ -64,18 +96,168 @@ void readGameVersionEntry(ModPlatform::IndexedVersion& version, const QString& e
         version.gameVersions.append(entry);
         return;
     }
-    const QString word = entry.toLower();
-    if (const auto loader = ModPlatform::fileLoaderFromName(word)) {
-        version.loaders |= loader;
-        return;
+    apply(version, meaningOf(entry));
+}
+
+// The few distinct game version entries of a file list, each read once: the
+// versions share their texts.
+class EntryCache {
+public:
+    // `raw` is the string value as written; false when it does not read.
+    bool read(ModPlatform::IndexedVersion& version, std::string_view raw)
+    {
+        for (const Entry& known : m_entries) {
+            if (known.raw == raw) {
+                known.isVersion ? version.gameVersions.append(known.text) : apply(version, known.meaning);
+                return true;
+            }
+        }
+        QString entry;
+        if (!PlatformJson::stringOrNull(raw, true, entry))
+            return false;
+        Entry entered{ raw, entry.contains(QLatin1Char('.')), entry, {} };
+        if (!entered.isVersion)
+            entered.meaning = meaningOf(entry);
+        entered.isVersion ? version.gameVersions.append(entry) : apply(version, entered.meaning);
+        if (m_entries.size() < 32)
+            m_entries.push_back(std::move(entered));
+        return true;
     }
-    if (word != QLatin1String("client") && word != QLatin1String("server"))
-        return;
-    const ModPlatform::Side side = ModPlatform::sideFromName(word);
-    if (version.side == ModPlatform::Side::None)
-        version.side = side;
-    else if (version.side != side)
-        version.side = ModPlatform::Side::Both;
+
+private:
+    struct Entry {
+        std::string_view raw;
+        bool isVersion;
+        QString text;
+        EntryMeaning meaning;
+    };
+    std::vector<Entry> m_entries;
+};
+
+// The hash algorithm readIndexedVersion takes from an entry's "algo".
+QString hashAlgorithm(int algo)
+{
+    return algo == 2 ? QStringLiteral("md5") : QStringLiteral("sha1");
+}
+
+bool hashAccepted(const QString& algorithm)
+{
+    static const QStringList accepted = ModPlatform::providerHashAlgorithms(ModPlatform::ResourceProvider::CurseForge);
+    return accepted.contains(algorithm);
+}
+
+// Whether FS::removeInvalidFilenameChars keeps each ASCII character: judged
+// once per character by that function itself.
+bool keepsAscii(const QString& text)
+{
+    static const std::array<bool, 128> kept = [] {
+        std::array<bool, 128> table{};
+        for (char16_t c = 0; c < 128; ++c)
+            table[c] = FS::removeInvalidFilenameChars(QString(QChar(c)), QLatin1Char('-')) == QString(QChar(c));
+        return table;
+    }();
+    for (const QChar c : text) {
+        if (c.unicode() >= 128 || !kept[c.unicode()])
+            return false;
+    }
+    return true;
+}
+
+QString validFileName(const QString& name)
+{
+    return keepsAscii(name) ? name : FS::removeInvalidFilenameChars(name, QLatin1Char('-'));
+}
+
+// readIndexedVersion over the bytes of one file object; false when the
+// cursor stopped (on anything the tree reader might read otherwise).
+bool readVersionFast(PlatformJson::Cursor& cursor, ModPlatform::IndexedVersion& version, EntryCache& cache)
+{
+    enum { GameVersions, ModId, Id, FileDate, DisplayName, DownloadUrl, FileName, ReleaseType, Hashes, Dependencies };
+    static constexpr std::array<std::string_view, 10> names{ "gameVersions", "modId",    "id",          "fileDate", "displayName",
+                                                             "downloadUrl",  "fileName", "releaseType", "hashes",   "dependencies" };
+    PlatformJson::Members<10> members;
+    if (!PlatformJson::readMembers(cursor, names, members))
+        return false;
+    for (const int required : { GameVersions, ModId, Id, FileDate, DisplayName, FileName, ReleaseType }) {
+        if (!members.has(required))
+            return false;
+    }
+    PlatformJson::Cursor entries = members.at(GameVersions);
+    if (!entries.beginArray())
+        return false;
+    while (entries.nextElement()) {
+        std::string_view raw;
+        // A value that is no string reads as an empty entry, which is ignored.
+        const bool isString = entries.peek() == '"';
+        if (!entries.skipValue(raw) || (isString && !cache.read(version, raw)))
+            return false;
+    }
+    if (entries.failed())
+        return false;
+
+    int modId = 0;
+    int fileId = 0;
+    int release = 0;
+    if (!members.at(ModId).readInt(modId) || !members.at(Id).readInt(fileId) || !members.at(ReleaseType).readInt(release))
+        return false;
+    version.projectId = modId;
+    version.fileId = fileId;
+    version.versionType = releaseType(release);
+    QString fileName;
+    if (!members.at(FileDate).readString(version.date) || !members.at(DisplayName).readString(version.version) ||
+        !members.at(FileName).readString(fileName))
+        return false;
+    version.fileName = validFileName(fileName);
+    if (!PlatformJson::stringOrNull(members.values[DownloadUrl], members.has(DownloadUrl), version.downloadUrl))
+        return false;
+
+    using PlatformJson::Step;
+    static constexpr std::array<std::string_view, 2> hashNames{ "algo", "value" };
+    const bool hashesRead = PlatformJson::eachObject(members.values[Hashes], members.has(Hashes), hashNames, [&](const auto& hash) {
+        int algo = 1;
+        if (!PlatformJson::intOr(hash.values[0], hash.has(0), 1, algo))
+            return Step::Stop;
+        const QString algorithm = hashAlgorithm(algo);
+        if (!hashAccepted(algorithm))
+            return Step::Next;
+        if (!hash.has(1) || !hash.at(1).readString(version.hash))
+            return Step::Stop;
+        version.hashType = algorithm;
+        return Step::Done;
+    });
+    static constexpr std::array<std::string_view, 2> dependencyNames{ "modId", "relationType" };
+    return hashesRead &&
+           PlatformJson::eachObject(members.values[Dependencies], members.has(Dependencies), dependencyNames, [&](const auto& dependency) {
+               int dependencyId = 0;
+               int relation = 0;
+               if (!dependency.has(0) || !dependency.has(1) || !dependency.at(0).readInt(dependencyId) ||
+                   !dependency.at(1).readInt(relation))
+                   return Step::Stop;
+               version.dependencies.append({ dependencyId, relationType(relation), QString() });
+               return Step::Next;
+           });
+}
+
+// The numbers of a file list's "pagination" as FlameAPI reads them
+// (QJsonValue::toInteger): zero for anything but a number.
+bool readPagination(std::string_view raw, FileListPage& page)
+{
+    if (raw.front() != '{')
+        return true;
+    static constexpr std::array<std::string_view, 3> names{ "index", "resultCount", "totalCount" };
+    PlatformJson::Members<3> numbers;
+    PlatformJson::Cursor cursor(raw);
+    if (!PlatformJson::readMembers(cursor, names, numbers))
+        return false;
+    int values[3] = {};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!PlatformJson::intOr(numbers.values[i], numbers.has(i), 0, values[i]))
+            return false;
+    }
+    page.index = values[0];
+    page.resultCount = values[1];
+    page.totalCount = values[2];
+    return true;
 }
 
 }  // namespace
@@ -177,19 +359,18 @@ std::expected<ModPlatform::IndexedVersion, QString> readIndexedVersion(const QJs
     auto fileName = need<QString>(object, QLatin1StringView("fileName"));
     if (!fileName)
         return std::unexpected(fileName.error());
-    version.fileName = FS::removeInvalidFilenameChars(*fileName, QLatin1Char('-'));
+    version.fileName = validFileName(*fileName);
 
     auto release = need<int>(object, QLatin1StringView("releaseType"));
     if (!release)
         return std::unexpected(release.error());
     version.versionType = releaseType(*release);
 
-    static const QStringList accepted = ModPlatform::providerHashAlgorithms(ModPlatform::ResourceProvider::CurseForge);
     const QJsonArray hashes = object.value(QLatin1String("hashes")).toArray();
     for (const QJsonValue& entry : hashes) {
         const QJsonObject hash = entry.toObject();
-        const QString algorithm = hash.value(QLatin1String("algo")).toInt(1) == 2 ? QStringLiteral("md5") : QStringLiteral("sha1");
-        if (!accepted.contains(algorithm))
+        const QString algorithm = hashAlgorithm(hash.value(QLatin1String("algo")).toInt(1));
+        if (!hashAccepted(algorithm))
             continue;
         auto value = need<QString>(hash, QLatin1StringView("value"));
         if (!value)
@@ -230,6 +411,40 @@ std::expected<void, QString> readIndexedVersions(ModPlatform::IndexedPack& pack,
     pack.versions = std::move(versions);
     pack.versionsLoaded = true;
     return {};
+}
+
+std::optional<FileListPage> readFileListPage(const QByteArray& reply)
+{
+    PlatformJson::Cursor cursor(reply.constData(), reply.constData() + reply.size());
+    FileListPage page;
+    bool data = false;
+    bool pagination = false;
+    EntryCache cache;
+    std::string_view key;
+    if (!cursor.beginObject())
+        return std::nullopt;
+    // The long array is read where it stands, not skipped and read again.
+    while (cursor.nextKey(key)) {
+        if (key == "data") {
+            if (std::exchange(data, true) || !cursor.beginArray())
+                return std::nullopt;
+            while (cursor.nextElement()) {
+                ModPlatform::IndexedVersion version;
+                if (!readVersionFast(cursor, version, cache))
+                    return std::nullopt;
+                page.files.append(std::move(version));
+            }
+        } else if (key == "pagination") {
+            std::string_view raw;
+            if (std::exchange(pagination, true) || !cursor.skipValue(raw) || !readPagination(raw, page))
+                return std::nullopt;
+        } else if (!cursor.skipValue()) {
+            return std::nullopt;
+        }
+    }
+    if (cursor.failed() || !cursor.atEnd() || !data)
+        return std::nullopt;
+    return page;
 }
 
 }  // namespace Flame

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <expected>
+#include <optional>
 
 namespace Flame {
 
@@ -17,5 +18,18 @@ std::expected<ModPlatform::IndexedVersion, QString> readIndexedVersion(const QJs
 // Replaces the pack's versions, newest first; a failed read leaves the pack unchanged.
 std::expected<void, QString> readIndexedVersions(ModPlatform::IndexedPack& pack, const QJsonArray& files);
 ModPlatform::ResourceType resourceTypeFromClassId(int classId);
+
+// A page of a project's file list ({"data": [...], "pagination": {...}}).
+struct FileListPage {
+    QList<ModPlatform::IndexedVersion> files;  // read by readIndexedVersion, in reply order
+    qint64 index = 0;
+    qint64 resultCount = 0;
+    qint64 totalCount = 0;
+};
+// The page read straight from the reply's bytes, without a JSON tree; none
+// when the reply holds anything that reading might take otherwise than the
+// parsed tree's readers (bad JSON, a file that fails, an unusual number):
+// the caller then parses the reply and reads the tree, with its errors.
+std::optional<FileListPage> readFileListPage(const QByteArray& reply);
 
 }  // namespace Flame

@@ -239,6 +239,8 @@ Net::RPC::CallSpec<QList<ModPlatform::IndexedPack>> ModrinthAPI::searchProjects(
     Net::RPC::CallSpec<QList<ModPlatform::IndexedPack>> spec;
     spec.url = PlatformUrls::toUrl(getSearchURL(args));
     spec.parser = [](QByteArray& bytes) -> std::expected<QList<ModPlatform::IndexedPack>, QString> {
+        if (auto packs = Modrinth::readSearchReply(bytes))
+            return std::move(*packs);
         auto document = PlatformJson::parseReply(bytes, QStringLiteral("Modrinth project search"));
         if (!document)
             return std::unexpected(document.error());

@@ -2,6 +2,7 @@
 
 #include "core/FileSystem.h"
 #include "core/Json.h"
+#include "platforms/JsonCursor.h"
 #include "platforms/JsonRead.h"
 
 #include <QDebug>
@@ -11,6 +12,7 @@
 #include <QUrl>
 
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace Modrinth {
@@ -65,6 +67,45 @@ std::expected<QJsonObject, QString> chooseFile(const QJsonArray& files, const QS
     return files.last().toObject();
 }
 
+// The project type's resource kind; none for a type the table lacks.
+std::optional<ModPlatform::ResourceType> typeFromText(const QString& type)
+{
+    for (const auto& [text, value] : projectTypes) {
+        if (type == QLatin1String(text))
+            return value;
+    }
+    return std::nullopt;
+}
+
+void setAddresses(ModPlatform::IndexedPack& pack)
+{
+    pack.websiteUrl = pack.slug.isEmpty() ? QString() : ModPlatform::modrinthWebsiteUrl() + QStringLiteral("/mod/") + pack.slug;
+    pack.logoName = QStringLiteral("%1.%2").arg(pack.slug, QFileInfo(QUrl(pack.logoUrl).path()).suffix());
+}
+
+void setAuthor(ModPlatform::IndexedPack& pack, const QString& author)
+{
+    pack.authors = { { author, ModPlatform::modrinthWebsiteUrl() + QStringLiteral("/user/") + author } };
+}
+
+void setSide(ModPlatform::IndexedPack& pack, const QString& clientSide, const QString& serverSide)
+{
+    const bool client = isSideSupported(clientSide);
+    const bool server = isSideSupported(serverSide);
+    if (client && server)
+        pack.side = ModPlatform::Side::Both;
+    else if (client)
+        pack.side = ModPlatform::Side::Client;
+    else if (server)
+        pack.side = ModPlatform::Side::Server;
+}
+
+void setBody(ModPlatform::IndexedPack& pack, QString body)
+{
+    pack.extraData.body = body.remove(QStringLiteral("<br>"));
+    pack.extraDataLoaded = !pack.extraData.body.isEmpty();
+}
+
 }  // namespace
 
 QString gameVersionDisplayName(const QString& name)
@@ -113,15 +154,8 @@ std::expected<void, QString> readIndexedPack(ModPlatform::IndexedPack& pack, con
     pack.name = *title;
 
     const QString type = object.value(QLatin1String("project_type")).toString();
-    pack.resourceType = ModPlatform::ResourceType::Unknown;
-    bool known = false;
-    for (const auto& [text, value] : projectTypes) {
-        if (type == QLatin1String(text)) {
-            pack.resourceType = value;
-            known = true;
-            break;
-        }
-    }
+    const auto known = typeFromText(type);
+    pack.resourceType = known.value_or(ModPlatform::ResourceType::Unknown);
     if (!known)
         qWarning() << "Invalid resource type for Modrinth API!" << type;
     const QString datapack = QStringLiteral("datapack");
@@ -129,24 +163,14 @@ std::expected<void, QString> readIndexedPack(ModPlatform::IndexedPack& pack, con
         pack.resourceType = ModPlatform::ResourceType::DataPack;
 
     pack.slug = object.value(QLatin1String("slug")).toString();
-    pack.websiteUrl = pack.slug.isEmpty() ? QString() : ModPlatform::modrinthWebsiteUrl() + QStringLiteral("/mod/") + pack.slug;
     pack.description = object.value(QLatin1String("description")).toString();
     pack.logoUrl = object.value(QLatin1String("icon_url")).toString();
-    pack.logoName = QStringLiteral("%1.%2").arg(pack.slug, QFileInfo(QUrl(pack.logoUrl).path()).suffix());
+    setAddresses(pack);
 
-    if (object.contains(QLatin1String("author"))) {
-        const QString author = object.value(QLatin1String("author")).toString();
-        pack.authors = { { author, ModPlatform::modrinthWebsiteUrl() + QStringLiteral("/user/") + author } };
-    }
+    if (object.contains(QLatin1String("author")))
+        setAuthor(pack, object.value(QLatin1String("author")).toString());
 
-    const bool client = isSideSupported(object.value(QLatin1String("client_side")).toString());
-    const bool server = isSideSupported(object.value(QLatin1String("server_side")).toString());
-    if (client && server)
-        pack.side = ModPlatform::Side::Both;
-    else if (client)
-        pack.side = ModPlatform::Side::Client;
-    else if (server)
-        pack.side = ModPlatform::Side::Server;
+    setSide(pack, object.value(QLatin1String("client_side")).toString(), object.value(QLatin1String("server_side")).toString());
 
     pack.extraDataLoaded = false;
     return readExtraPackData(pack, object);
@@ -171,8 +195,7 @@ std::expected<void, QString> readExtraPackData(ModPlatform::IndexedPack& pack, c
     }
 
     extra.status = object.value(QLatin1String("status")).toString();
-    extra.body = object.value(QLatin1String("body")).toString().remove(QStringLiteral("<br>"));
-    pack.extraDataLoaded = !extra.body.isEmpty();
+    setBody(pack, object.value(QLatin1String("body")).toString());
     return {};
 }
 
@@ -288,6 +311,145 @@ std::expected<ModPlatform::IndexedVersion, QString> readIndexedVersion(const QJs
         break;
     }
     return version;
+}
+
+}  // namespace Modrinth
+
+namespace Modrinth {
+
+namespace {
+
+// Whether an array member holds the string "datapack" (QJsonArray::contains);
+// false for any other value. False in `ok` when the cursor stopped.
+bool holdsDatapack(const PlatformJson::Members<19>& members, std::size_t index, bool& ok)
+{
+    if (!members.has(index) || members.values[index].front() != '[')
+        return false;
+    PlatformJson::Cursor cursor = members.at(index);
+    cursor.beginArray();
+    bool found = false;
+    while (cursor.nextElement()) {
+        std::string_view raw;
+        const bool isString = cursor.peek() == '"';
+        if (!cursor.skipValue(raw))
+            break;
+        QString text;
+        if (isString && !found && (raw == "\"datapack\"" || (raw.find('\\') != raw.npos && PlatformJson::stringOrNull(raw, true, text) &&
+                                                                text == QLatin1String("datapack"))))
+            found = true;
+    }
+    ok = ok && !cursor.failed();
+    return found;
+}
+
+// readIndexedPack over the bytes of one search hit into a fresh pack; false
+// when the cursor stopped (on anything the tree reader might read otherwise,
+// a warning it would give included).
+bool readHitFast(PlatformJson::Cursor& cursor, ModPlatform::IndexedPack& pack)
+{
+    enum {
+        ProjectId, Id, Title, ProjectType, Loaders, AllProjectTypes, Slug, Description, IconUrl, Author,
+        ClientSide, ServerSide, IssuesUrl, SourceUrl, WikiUrl, DiscordUrl, DonationUrls, Status, Body,
+    };
+    static constexpr std::array<std::string_view, 19> names{
+        "project_id", "id",          "title",      "project_type", "loaders",    "all_project_types", "slug",
+        "description", "icon_url",   "author",     "client_side",  "server_side", "issues_url",       "source_url",
+        "wiki_url",   "discord_url", "donation_urls", "status",    "body",
+    };
+    PlatformJson::Members<19> members;
+    if (!PlatformJson::readMembers(cursor, names, members))
+        return false;
+    const auto text = [&members](std::size_t index, QString& out) {
+        return PlatformJson::stringOrNull(members.values[index], members.has(index), out);
+    };
+    QString projectId;
+    if (!text(ProjectId, projectId))
+        return false;
+    if (projectId.isEmpty() && (!members.has(Id) || !members.at(Id).readString(projectId)))
+        return false;
+    pack.projectId = projectId;
+    pack.provider = ModPlatform::ResourceProvider::Modrinth;
+    if (!members.has(Title) || !members.at(Title).readString(pack.name))
+        return false;
+
+    QString type;
+    if (!text(ProjectType, type))
+        return false;
+    const auto known = typeFromText(type);
+    if (!known)
+        return false;
+    pack.resourceType = *known;
+    bool ok = true;
+    if (holdsDatapack(members, Loaders, ok) || holdsDatapack(members, AllProjectTypes, ok))
+        pack.resourceType = ModPlatform::ResourceType::DataPack;
+
+    QString clientSide;
+    QString serverSide;
+    if (!ok || !text(Slug, pack.slug) || !text(Description, pack.description) || !text(IconUrl, pack.logoUrl) ||
+        !text(ClientSide, clientSide) || !text(ServerSide, serverSide))
+        return false;
+    setAddresses(pack);
+    if (members.has(Author)) {
+        QString author;
+        if (!text(Author, author))
+            return false;
+        setAuthor(pack, author);
+    }
+    setSide(pack, clientSide, serverSide);
+
+    ModPlatform::ExtraPackData& extra = pack.extraData;
+    QString body;
+    if (!text(IssuesUrl, extra.issuesUrl) || !text(SourceUrl, extra.sourceUrl) || !text(WikiUrl, extra.wikiUrl) ||
+        !text(DiscordUrl, extra.discordUrl) || !text(Status, extra.status) || !text(Body, body))
+        return false;
+    for (QString* url : { &extra.issuesUrl, &extra.sourceUrl, &extra.wikiUrl, &extra.discordUrl })
+        *url = ModPlatform::withoutOneTrailingSlash(std::move(*url));
+    static constexpr std::array<std::string_view, 3> donationNames{ "id", "platform", "url" };
+    const bool donationsRead =
+        PlatformJson::eachObject(members.values[DonationUrls], members.has(DonationUrls), donationNames, [&extra](const auto& donation) {
+            ModPlatform::DonationData data;
+            if (!PlatformJson::stringOrNull(donation.values[0], donation.has(0), data.id) ||
+                !PlatformJson::stringOrNull(donation.values[1], donation.has(1), data.platform) ||
+                !PlatformJson::stringOrNull(donation.values[2], donation.has(2), data.url))
+                return PlatformJson::Step::Stop;
+            extra.donate.append(std::move(data));
+            return PlatformJson::Step::Next;
+        });
+    if (!donationsRead)
+        return false;
+    setBody(pack, std::move(body));
+    return true;
+}
+
+}  // namespace
+
+std::optional<QList<ModPlatform::IndexedPack>> readSearchReply(const QByteArray& reply)
+{
+    PlatformJson::Cursor cursor(reply.constData(), reply.constData() + reply.size());
+    QList<ModPlatform::IndexedPack> packs;
+    bool hits = false;
+    std::string_view key;
+    if (!cursor.beginObject())
+        return std::nullopt;
+    // The long array is read where it stands, not skipped and read again.
+    while (cursor.nextKey(key)) {
+        if (key != "hits") {
+            if (!cursor.skipValue())
+                return std::nullopt;
+            continue;
+        }
+        if (std::exchange(hits, true) || !cursor.beginArray())
+            return std::nullopt;
+        while (cursor.nextElement()) {
+            ModPlatform::IndexedPack pack;
+            if (!readHitFast(cursor, pack))
+                return std::nullopt;
+            packs.append(std::move(pack));
+        }
+    }
+    if (cursor.failed() || !cursor.atEnd() || !hits)
+        return std::nullopt;
+    return packs;
 }
 
 }  // namespace Modrinth

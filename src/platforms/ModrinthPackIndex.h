@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <expected>
+#include <optional>
 
 namespace Modrinth {
 
@@ -18,6 +19,13 @@ std::expected<void, QString> readExtraPackData(ModPlatform::IndexedPack& pack, c
 std::expected<ModPlatform::IndexedVersion, QString> readIndexedVersion(const QJsonObject& object,
                                                                       const QString& preferredHashType,
                                                                       const QString& preferredFileName);
+
+// The hits of a search reply ({"hits": [...], ...}) read straight from its
+// bytes, each as readIndexedPack reads it into a fresh pack; none when the
+// reply holds anything that reading might take otherwise than the parsed
+// tree's readers (bad JSON, a hit that fails or warns, an unusual value): the
+// caller then parses the reply and reads the tree, with its errors.
+std::optional<QList<ModPlatform::IndexedPack>> readSearchReply(const QByteArray& reply);
 
 QString projectTypeName(ModPlatform::ResourceType type);
 bool isSideSupported(const QString& side);

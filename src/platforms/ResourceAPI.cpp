@@ -126,43 +126,90 @@ std::optional<QUrl> ResourceAPI::nextVersionsPage(const QUrl&, const QJsonDocume
     return std::nullopt;
 }
 
+std::optional<ResourceAPI::VersionsPage> ResourceAPI::readVersionsPage(const QUrl&, const QByteArray&, int,
+                                                                       ModPlatform::ResourceType) const
+{
+    return std::nullopt;
+}
+
 namespace {
 
 struct Page {
     std::expected<QJsonDocument, QString> document;
     int status = -1;
     QByteArray unreadable;  // the raw reply when it is not JSON
+    // The page's versions when the provider read them straight from the
+    // reply (the document is then left empty).
+    std::optional<QList<ModPlatform::IndexedVersion>> versions;
 };
 using Pages = std::shared_ptr<QList<Page>>;
 
 // Queues the request of one page of a version list; once it has been read, the
-// provider may name the next page, which joins the same job.
-void addVersionsPage(const ResourceAPI* api, NetJob* job, const Pages& pages, const QUrl& url, const QString& label)
+// provider may name the next page, which joins the same job. With `readAs`
+// the provider may read the page's versions (as of that resource type) itself.
+void addVersionsPage(const ResourceAPI* api, NetJob* job, const Pages& pages, const QUrl& url, const QString& label,
+                     std::optional<ModPlatform::ResourceType> readAs)
 {
     auto [request, reply] = Net::Request::makeByteArray(url, Net::Request::ApiHeaders);
     Net::Request* sent = request.get();
     QPointer<NetJob> weak(job);
     // Connected before the job connects its own handlers, so a next page is
     // queued before the job decides whether it is done.
-    QObject::connect(sent, &Task::succeeded, sent, [api, weak, pages, url, label, sent, reply] {
+    QObject::connect(sent, &Task::succeeded, sent, [api, weak, pages, url, label, sent, reply, readAs] {
+        if (readAs) {
+            if (auto read = api->readVersionsPage(url, *reply, int(pages->size()) + 1, *readAs)) {
+                pages->append({ QJsonDocument(), sent->replyStatusCode(), QByteArray(), std::move(read->versions) });
+                if (read->next && weak)
+                    addVersionsPage(api, weak, pages, *read->next, label, readAs);
+                return;
+            }
+        }
         auto parsed = PlatformJson::parseReply(*reply, label);
-        pages->append({ parsed, sent->replyStatusCode(), parsed ? QByteArray() : *reply });
+        pages->append({ parsed, sent->replyStatusCode(), parsed ? QByteArray() : *reply, std::nullopt });
         const auto& document = pages->last().document;
         if (!document || !weak)
             return;
         if (auto next = api->nextVersionsPage(url, *document, int(pages->size())))
-            addVersionsPage(api, weak, pages, *next, label);
+            addVersionsPage(api, weak, pages, *next, label, readAs);
     });
     job->addNetAction(request);
+}
+
+// The job that fetches a version list page by page into `pages`.
+shared_qobject_ptr<NetJob> versionPagesJob(const ResourceAPI* api, const QString& name, const QUrl& url, const QString& label,
+                                           std::optional<ModPlatform::ResourceType> readAs, const Pages& pages)
+{
+    auto job = makeJob(name);
+    addVersionsPage(api, job.get(), pages, url, label, readAs);
+    QObject::connect(job.get(), &Task::started, job.get(), [pages] { pages->clear(); });
+    return job;
+}
+
+// The first page that could not be parsed, if any.
+const Page* failedPage(const QList<Page>& pages)
+{
+    for (const Page& page : pages) {
+        if (!page.versions && !page.document)
+            return &page;
+    }
+    return nullptr;
+}
+
+template <typename T>
+void failWithPage(const Page& page, const char* what, const ResourceAPI::RequestCallbacks<T>& callbacks)
+{
+    qWarning().noquote() << what << page.document.error();
+    qWarning().noquote() << page.unreadable;
+    callbacks.onFail(page.document.error(), page.status);
 }
 
 // The version objects of every page, or the first page's parse failure.
 std::expected<QJsonArray, Page> collectPages(const QList<Page>& pages, const std::function<QJsonArray(const QJsonDocument&)>& arrayOf)
 {
+    if (const Page* failed = failedPage(pages))
+        return std::unexpected(*failed);
     QJsonArray all;
     for (const Page& page : pages) {
-        if (!page.document)
-            return std::unexpected(page);
         const QJsonArray values = arrayOf(*page.document);
         for (const QJsonValue& value : values)
             all.append(value);
@@ -177,19 +224,13 @@ Task::Ptr ResourceAPI::getVersionPages(const VersionSearchArgs& args, RequestCal
     const auto url = getVersionsURL(args);
     if (!url)
         return {};
-    auto job = makeJob(QStringLiteral("%1::Versions").arg(args.pack->name));
     auto pages = std::make_shared<QList<Page>>();
-    addVersionsPage(this, job.get(), pages, PlatformUrls::toUrl(*url), QStringLiteral("ResourceAPI::getProjectVersions"));
-    QObject::connect(job.get(), &Task::started, job.get(), [pages] { pages->clear(); });
-
+    auto job = versionPagesJob(this, QStringLiteral("%1::Versions").arg(args.pack->name), PlatformUrls::toUrl(*url),
+                               QStringLiteral("ResourceAPI::getProjectVersions"), std::nullopt, pages);
     QObject::connect(job.get(), &Task::succeeded, job.get(), [pages, callbacks] {
         auto array = collectPages(*pages, versionArray);
-        if (!array) {
-            qWarning().noquote() << "Error while parsing JSON response for getting versions:" << array.error().document.error();
-            qWarning().noquote() << array.error().unreadable;
-            callbacks.onFail(array.error().document.error(), array.error().status);
-            return;
-        }
+        if (!array)
+            return failWithPage(array.error(), "Error while parsing JSON response for getting versions:", callbacks);
         callbacks.onSucceed(*array);
         PlatformJson::releaseOffThread(std::move(*array), std::move(*pages));
     });
@@ -200,19 +241,39 @@ Task::Ptr ResourceAPI::getVersionPages(const VersionSearchArgs& args, RequestCal
 Task::Ptr ResourceAPI::getProjectVersions(VersionSearchArgs&& args,
                                           RequestCallbacks<QList<ModPlatform::IndexedVersion>>&& callbacks) const
 {
-    RequestCallbacks<QJsonArray> raw;
-    raw.onSucceed = [this, args, onSucceed = callbacks.onSucceed](QJsonArray& array) {
+    const auto url = getVersionsURL(args);
+    if (!url)
+        return {};
+    auto pages = std::make_shared<QList<Page>>();
+    auto job = versionPagesJob(this, QStringLiteral("%1::Versions").arg(args.pack->name), PlatformUrls::toUrl(*url),
+                               QStringLiteral("ResourceAPI::getProjectVersions"), args.resourceType, pages);
+    QObject::connect(job.get(), &Task::succeeded, job.get(), [this, pages, args, callbacks] {
+        if (const Page* failed = failedPage(*pages))
+            return failWithPage(*failed, "Error while parsing JSON response for getting versions:", callbacks);
         QList<ModPlatform::IndexedVersion> kept;
-        for (auto& version : readVersions(*this, array, args.resourceType, args.pack->projectId)) {
+        const auto keep = [&kept](ModPlatform::IndexedVersion& version) {
             if (version.fileId.isValid() && !version.downloadUrl.isEmpty())
                 kept.append(std::move(version));
+        };
+        // Page by page, in order: versions of the same date keep it.
+        for (Page& page : *pages) {
+            if (page.versions) {
+                for (auto& version : *page.versions) {
+                    if (!version.projectId.isValid())
+                        version.projectId = args.pack->projectId;
+                    keep(version);
+                }
+                continue;
+            }
+            for (auto& version : readVersions(*this, versionArray(*page.document), args.resourceType, args.pack->projectId))
+                keep(version);
         }
+        PlatformJson::releaseOffThread(std::move(*pages));
         ModPlatform::sortVersionsNewestFirst(kept);
-        onSucceed(kept);
-    };
-    raw.onFail = std::move(callbacks.onFail);
-    raw.onAbort = std::move(callbacks.onAbort);
-    return getVersionPages(args, std::move(raw));
+        callbacks.onSucceed(kept);
+    });
+    connectFailureAndAbort(job, callbacks);
+    return job;
 }
 
 Task::Ptr ResourceAPI::getDependencyVersions(DependencySearchArgs&& args,
@@ -221,23 +282,17 @@ Task::Ptr ResourceAPI::getDependencyVersions(DependencySearchArgs&& args,
     const auto url = getDependencyURL(args);
     if (!url)
         return {};
-    auto job = makeJob(QStringLiteral("%1::Dependency").arg(args.dependency.projectId.toString()));
     auto pages = std::make_shared<QList<Page>>();
-    addVersionsPage(this, job.get(), pages, PlatformUrls::toUrl(*url), QStringLiteral("ResourceAPI::getDependencyVersions"));
-    QObject::connect(job.get(), &Task::started, job.get(), [pages] { pages->clear(); });
+    auto job = versionPagesJob(this, QStringLiteral("%1::Dependency").arg(args.dependency.projectId.toString()),
+                               PlatformUrls::toUrl(*url), QStringLiteral("ResourceAPI::getDependencyVersions"), std::nullopt, pages);
 
     QObject::connect(job.get(), &Task::succeeded, job.get(), [this, pages, args, callbacks] {
         const bool namedVersion = !args.dependency.version.isEmpty();
         auto array = collectPages(*pages, [namedVersion](const QJsonDocument& document) {
             return namedVersion && document.isObject() ? QJsonArray{ document.object() } : versionArray(document);
         });
-        if (!array) {
-            qWarning().noquote() << "Error while parsing JSON response for getting dependency version:"
-                                 << array.error().document.error();
-            qWarning().noquote() << array.error().unreadable;
-            callbacks.onFail(array.error().document.error(), array.error().status);
-            return;
-        }
+        if (!array)
+            return failWithPage(array.error(), "Error while parsing JSON response for getting dependency version:", callbacks);
         QList<ModPlatform::IndexedVersion> kept;
         for (auto& version : readVersions(*this, *array, ModPlatform::ResourceType::Mod, args.dependency.projectId)) {
             if (version.fileId.isValid() && (!version.loaders || (version.loaders & args.loader)))

@@ -114,6 +114,17 @@ public:
     // For paged version lists: the address of the page after the one just read,
     // or none when it was the last. pagesRead counts the pages read so far.
     virtual std::optional<QUrl> nextVersionsPage(const QUrl& page, const QJsonDocument& reply, int pagesRead) const;
+    // A page of a version list read straight from the reply's bytes: each
+    // version as loadIndexedPackVersion gives it, and the next page as
+    // nextVersionsPage names it. None (the default) when the provider leaves
+    // the page to be parsed and read as a JSON tree, as for any page it does
+    // not take whole.
+    struct VersionsPage {
+        QList<ModPlatform::IndexedVersion> versions;
+        std::optional<QUrl> next;
+    };
+    virtual std::optional<VersionsPage> readVersionsPage(const QUrl& page, const QByteArray& reply, int pagesRead,
+                                                         ModPlatform::ResourceType type) const;
 
     // The runners: each returns its job unstarted.
     JobHandle<ModPlatform::IndexedPack> getProjectInfo(QString projectId, bool withExtra, bool askRetry) const;

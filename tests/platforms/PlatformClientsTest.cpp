@@ -571,6 +571,61 @@ private slots:
         QCOMPARE(requests[1].path, QByteArray("/v1/mods/22/files?index=50&pageSize=50&gameVersion=1.21.11&modLoaderType=4"));
     }
 
+    // A page the client reads straight from its bytes and one it leaves to the
+    // JSON tree give the same versions: each file read alike, the unreadable one
+    // skipped, the list sorted across pages.
+    void flameFilePagesReadEitherWay_data()
+    {
+        QTest::addColumn<QByteArray>("secondPageExtra");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QList<int>>("fileIds");
+        const QList<int> all{ 1003, 1002, 1001, 1000, 1051, 1050 };
+        QTest::newRow("both pages plain") << QByteArray() << int(ResourceType::Mod) << all;
+        QTest::newRow("unreadable file on the second page")
+            << QByteArray("{\"id\": 1060, \"modId\": 22}") << int(ResourceType::Mod) << all;
+        QTest::newRow("second page with a fraction") << QByteArray("{\"id\": 1061.0, \"modId\": 22, \"fileDate\": \"2024\", "
+                                                                   "\"displayName\": \"d\", \"fileName\": \"f\", \"releaseType\": 1, "
+                                                                   "\"downloadUrl\": \"https://edge.example/x.jar\", \"gameVersions\": [\"1.21.11\", \"Fabric\"]}")
+                                                     << int(ResourceType::Mod) << (QList<int>(all) << 1061);
+        QTest::newRow("texture packs") << QByteArray() << int(ResourceType::TexturePack) << QList<int>{};
+    }
+    void flameFilePagesReadEitherWay()
+    {
+        QFETCH(QByteArray, secondPageExtra);
+        QFETCH(int, type);
+        QFETCH(QList<int>, fileIds);
+        m_flame.setHandler([secondPageExtra](const TestHttpServer::Request& request) {
+            const QUrlQuery query(QUrl(QString::fromUtf8("http://h" + request.path)));
+            const int index = query.queryItemValue("index").toInt();
+            QByteArray files;
+            for (int i = 0; i < 4 && index + i < 52; ++i) {
+                const int id = 1000 + index + i;
+                files += (files.isEmpty() ? "" : ",") + bytes(flameFileJson(id, QStringLiteral("2025-01-01T00:00:%1Z").arg(id % 60, 2, 10, QLatin1Char('0'))));
+                if (index > 0 && i == 0 && !secondPageExtra.isEmpty())
+                    files += "," + secondPageExtra;
+            }
+            const int count = index == 0 ? 50 : 3;
+            return Response::ok("{\"data\": [" + files + "], \"pagination\": {\"index\": " + QByteArray::number(index) +
+                                ", \"resultCount\": " + QByteArray::number(count) + ", \"totalCount\": 53}}");
+        });
+        auto args = versionArgs(22);
+        args.resourceType = ResourceType(type);
+        Outcome outcome;
+        if (secondPageExtra.contains("1060"))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Error while reading .* resource version: 'gameVersions' is missing"));
+        auto job = flame().getProjectVersions(std::move(args), record<QList<IndexedVersion>>(outcome));
+        QCOMPARE(run(job), QStringLiteral("succeeded"));
+        QCOMPARE(m_flame.requests().size(), 2);
+        QList<int> read;
+        for (const IndexedVersion& version : outcome.versions) {
+            read << version.fileId.toInt();
+            QCOMPARE(version.projectId, QVariant(22));
+            QCOMPARE(version.gameVersions, QStringList{ "1.21.11" });
+            QCOMPARE(int(version.loaders), int(Fabric));
+        }
+        QCOMPARE(read, fileIds);
+    }
+
     void flameAddresses_data()
     {
         QTest::addColumn<ResourceAPI::SearchArgs>("args");

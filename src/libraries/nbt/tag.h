@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <cstddef>
 #include <memory>
 #include <typeinfo>
 
@@ -41,6 +42,12 @@ class tag_writer;
 class tag {
 public:
     virtual ~tag() noexcept = default;
+
+    // Tags come from blocks of many, filled in turn by each thread: a tree
+    // read from a file costs an allocation per block rather than per tag.
+    // A block is given back once its last tag is gone (from any thread).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* at, std::size_t size) noexcept;
 
     virtual tag_type typeId() const noexcept = 0;
     virtual std::unique_ptr<tag> copy() const = 0;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
+#include <vector>
 
 using namespace nbt;
 
@@ -22,6 +24,60 @@ private slots:
         QFETCH(int, id);
         QCOMPARE(messageOf<std::invalid_argument>([&] { tag::create(static_cast<tag_type>(id)); }),
                  std::string("Invalid tag type"));
+    }
+
+    // Tags share blocks: each keeps its own value, and whichever thread drops
+    // a block's last tag gives the block back (the sanitized build reports a
+    // block freed twice or never).
+    void tagsOutliveTheThreadThatMadeThem_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("restOnAnotherThread");
+        QTest::newRow("one") << 1 << false;
+        QTest::newRow("one, freed on another thread") << 1 << true;
+        QTest::newRow("many blocks") << 30000 << false;
+        QTest::newRow("many blocks, freed on another thread") << 30000 << true;
+    }
+    void tagsOutliveTheThreadThatMadeThem()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, restOnAnotherThread);
+        std::vector<std::unique_ptr<tag>> made;
+        std::vector<std::unique_ptr<tag>> here;
+        std::thread maker([&] {
+            for (int i = 0; i < count; ++i) {
+                if (i % 3 == 0)
+                    made.push_back(std::make_unique<tag_int>(i));
+                else if (i % 3 == 1)
+                    made.push_back(std::make_unique<tag_string>("entry number " + std::to_string(i)));
+                else
+                    made.push_back(std::make_unique<tag_compound>(tag_compound{ { "n", std::int64_t(i) } }));
+            }
+        });
+        for (int i = 0; i < count; ++i)
+            here.push_back(std::make_unique<tag_double>(i / 2.0));
+        maker.join();
+        for (int i = 0; i < count; ++i) {
+            if (i % 3 == 0)
+                QCOMPARE(made[i]->as<tag_int>().get(), i);
+            else if (i % 3 == 1)
+                QCOMPARE(made[i]->as<tag_string>().get(), "entry number " + std::to_string(i));
+            else
+                QCOMPARE(made[i]->as<tag_compound>().valueAt("n").asInt64(), std::int64_t(i));
+            QCOMPARE(here[i]->as<tag_double>().get(), i / 2.0);
+        }
+        // Every other tag first, so that each block sees frees from both sides.
+        for (std::size_t i = 0; i < made.size(); i += 2)
+            made[i].reset();
+        const auto rest = [&] {
+            made.clear();
+            here.clear();
+        };
+        if (restOnAnotherThread)
+            std::thread(rest).join();
+        else
+            rest();
+        QVERIFY(made.empty() && here.empty());
     }
 
     void createMakesDefaultTags()
