@@ -357,9 +357,9 @@ private slots:
         });
     }
 
-    // Any window too tall for the small screen whose part that scrolls
-    // when cramped holds a page: the page that scrolls by itself is the only
-    // thing that scrolls, and a short page scrolls not at all.
+    // Any window whose part that scrolls when cramped holds pages, one of
+    // them too tall for the small screen: the shown page that scrolls by
+    // itself is the only thing that scrolls, and a short one not at all.
     void crampedPartScrollsOnce_data()
     {
         QTest::addColumn<bool>("tallPage");
@@ -388,6 +388,10 @@ private slots:
         } else {
             stack->addWidget(page);
         }
+        // Another page, not shown, too tall for the screen.
+        auto* tall = new QWidget;
+        tall->setMinimumHeight(700);
+        stack->addWidget(tall);
         layout->addWidget(part, 1);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
         layout->addWidget(buttons);
