@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLayout>
 #include <QMainWindow>
@@ -17,6 +18,10 @@
 #include <QProgressDialog>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <QWizard>
@@ -105,23 +110,156 @@ bool isButtonRow(QLayoutItem* item)
 
 constexpr const char* scrollName = "quorvaleScreenFitScroll";
 
-QScrollArea* emptyScrollArea(QWidget* parent)
+QSize neededSize(const QWidget* widget, int width);
+
+bool isVertical(const QBoxLayout* box)
 {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    return scroll;
+    return box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop;
 }
+
+// The least height of one item of a vertical box at the given width.
+int itemHeight(QLayoutItem* item, int width)
+{
+    // A box never gives an item that trades height for width less than it asks.
+    if (item->hasHeightForWidth())
+        return item->heightForWidth(width);
+    QWidget* widget = item->widget();
+    // A widget that cannot shrink holds its size hint.
+    if (widget && (widget->sizePolicy().verticalPolicy() & QSizePolicy::ShrinkFlag))
+        return std::min(item->minimumSize().height(), neededSize(widget, width).height());
+    return item->minimumSize().height();
+}
+
+// The least height a vertical box gives its items at the given width.
+int boxHeight(const QBoxLayout* box, int width)
+{
+    const QMargins margins = box->contentsMargins();
+    const int inner = width - margins.left() - margins.right();
+    int height = margins.top() + margins.bottom();
+    int shown = 0;
+    for (int i = 0; i < box->count(); ++i) {
+        QLayoutItem* item = box->itemAt(i);
+        // A hidden widget takes no room; a spacer takes room but no gap.
+        if (item->isEmpty() && item->widget())
+            continue;
+        if (!item->isEmpty() && shown++ > 0)
+            height += std::max(0, box->spacing());
+        const int itemWidth = std::max(item->minimumSize().width(), std::min(inner, item->maximumSize().width()));
+        height += itemHeight(item, itemWidth);
+    }
+    return height;
+}
+
+// The least room a widget's content takes at the given width: a stack or a
+// tab widget counts only the page it shows (the others wait hidden), a
+// layout its wrapped texts at that width.
+QSize neededSize(const QWidget* widget, int width)
+{
+    QLayout* layout = widget->layout();
+    const QSize extra = extraOf(widget->contentsMargins());
+    QSize needed;
+    auto* stack = qobject_cast<QStackedLayout*>(layout);
+    auto* tabs = qobject_cast<const QTabWidget*>(widget);
+    auto* pages = tabs ? tabs->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (stack && stack->currentWidget()) {
+        // A stacked layout gives its page the whole inside of the widget.
+        needed = neededSize(stack->currentWidget(), width - extra.width()) + extra;
+    } else if (pages) {
+        const QSize around = tabs->minimumSizeHint() - pages->minimumSizeHint();
+        needed = QSize(tabs->minimumSizeHint().width(), around.height() + neededSize(pages, width - around.width()).height());
+    } else if (auto* box = qobject_cast<QBoxLayout*>(layout); box && isVertical(box)) {
+        needed = QSize(layout->totalMinimumSize().width(), boxHeight(box, width - extra.width()) + extra.height());
+    } else if (layout) {
+        needed = layout->totalMinimumSize();
+        if (layout->hasHeightForWidth() && qobject_cast<QGridLayout*>(layout))
+            needed.setHeight(std::max(needed.height(), layout->totalMinimumHeightForWidth(width)));
+    } else {
+        needed = widget->minimumSizeHint().expandedTo(QSize(0, 0));
+        if (widget->hasHeightForWidth())
+            needed.setHeight(std::max(needed.height(), widget->heightForWidth(width)));
+    }
+    return needed.expandedTo(widget->minimumSize()).boundedTo(widget->maximumSize());
+}
+
+// A frameless scroll area whose content fills its view and grows past it
+// only as far as the content's own minimum asks, at the width it gets: a page
+// that fits shows no scroll bar, and one that scrolls by itself inside it
+// leaves this one still. A plain resizable area would hold its content at its
+// preferred height for its width, and a stack at its largest page.
+class FittingScrollArea : public QScrollArea {
+public:
+    explicit FittingScrollArea(QWidget* parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(false);
+        setFocusPolicy(Qt::NoFocus);
+        viewport()->installEventFilter(this);
+    }
+
+    void hold(QWidget* content)
+    {
+        setWidget(content);
+        if (auto* stack = qobject_cast<QStackedLayout*>(content->layout()))
+            connect(stack, &QStackedLayout::currentChanged, this, &FittingScrollArea::fitContent);
+        fitContent();
+    }
+
+    QSize sizeHint() const override
+    {
+        // Where there is room, the content takes the room it would without the area.
+        return widget() ? widget()->sizeHint() : QScrollArea::sizeHint();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QScrollArea::resizeEvent(event);
+        fitContent();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // What the content needs changed: its hints, or the page a stack shows.
+        if (watched == viewport() && event->type() == QEvent::LayoutRequest)
+            fitContent();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    void fitContent()
+    {
+        QWidget* content = widget();
+        if (!content)
+            return;
+        const QSize view = maximumViewportSize();
+        const QSize bars(verticalScrollBar()->sizeHint().width(), horizontalScrollBar()->sizeHint().height());
+        // A scroll bar takes room from the other direction: settle which show.
+        bool across = false;
+        bool down = false;
+        QSize room = view;
+        QSize needed;
+        for (int turn = 0; turn < 3; ++turn) {
+            room = view - QSize(down ? bars.width() : 0, across ? bars.height() : 0);
+            needed = neededSize(content, room.width());
+            needed = neededSize(content, std::max(room.width(), needed.width()));
+            const bool wantsAcross = needed.width() > room.width();
+            const bool wantsDown = needed.height() > room.height();
+            if (wantsAcross == across && wantsDown == down)
+                break;
+            across = wantsAcross;
+            down = wantsDown;
+        }
+        const QSize size = room.expandedTo(needed).boundedTo(content->maximumSize());
+        if (content->size() != size)
+            content->resize(size);
+    }
+};
 
 // Puts the parts of the window that asked for it (the property
 // "quorvaleScrollsWhenCramped") into scroll areas where they stand, so the
-// rest (a title, a row of buttons) stays in view. Each part keeps the height
-// it has at the window's own minimum: wrapped texts inside it need more than
-// its minimum size hint tells. False when none asked.
-bool wrapMarkedParts(QWidget* window, QSize ownMinimum)
+// rest (a title, a row of buttons) stays in view. False when none asked.
+bool wrapMarkedParts(QWidget* window)
 {
-    const int spare = window->height() - ownMinimum.height();
     bool wrapped = false;
     for (QWidget* part : window->findChildren<QWidget*>()) {
         if (!part->property("quorvaleScrollsWhenCramped").toBool() || part->window() != window
@@ -129,10 +267,8 @@ bool wrapMarkedParts(QWidget* window, QSize ownMinimum)
             continue;
         if (part->parentWidget()->parentWidget() && qobject_cast<QScrollArea*>(part->parentWidget()->parentWidget()))
             continue;
-        if (spare >= 0)
-            part->setMinimumHeight(std::max(part->minimumHeight(), part->height() - spare));
         // The area takes the part's place in the layout before the part.
-        QScrollArea* scroll = emptyScrollArea(part->parentWidget());
+        auto* scroll = new FittingScrollArea(part->parentWidget());
         QLayoutItem* old = part->parentWidget()->layout()->replaceWidget(part, scroll);
         if (!old) {
             delete scroll;
@@ -140,7 +276,7 @@ bool wrapMarkedParts(QWidget* window, QSize ownMinimum)
         }
         delete old;
         scroll->setObjectName(QLatin1String(scrollName) + QStringLiteral("Part"));
-        scroll->setWidget(part);
+        scroll->hold(part);
         part->setAutoFillBackground(false);
         scroll->show();
         wrapped = true;
@@ -158,7 +294,7 @@ bool wrapContent(QWidget* window)
         QWidget* central = main->takeCentralWidget();
         if (!central)
             return false;
-        QScrollArea* scroll = scrollingArea(central, main);
+        QScrollArea* scroll = fittingScrollArea(central, main);
         scroll->setObjectName(QLatin1String(scrollName));
         // The window's own background shows through, as it did.
         central->setAutoFillBackground(false);
@@ -179,7 +315,7 @@ bool wrapContent(QWidget* window)
     auto* outer = new QVBoxLayout(dialog);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    QScrollArea* scroll = scrollingArea(content, dialog);
+    QScrollArea* scroll = fittingScrollArea(content, dialog);
     scroll->setObjectName(QLatin1String(scrollName));
     content->setAutoFillBackground(false);
     outer->addWidget(scroll, 1);
@@ -247,7 +383,7 @@ public:
         WindowFit fit = fitWindow(frame, margins, m_own, contentMinimum(window, width), area);
         // The parts that may scroll first; the whole content only where that
         // is not enough.
-        if (fit.scrolls && wrapMarkedParts(window, m_own))
+        if (fit.scrolls && wrapMarkedParts(window))
             fit = fitWindow(frame, margins, m_own, contentMinimum(window, width), area);
         if (fit.scrolls && wrapContent(window))
             fit = fitWindow(frame, margins, m_own, contentMinimum(window, width), area);
@@ -381,11 +517,37 @@ void fitToScreen(QWidget* window)
     fitter->fit();
 }
 
+QScrollArea* fittingScrollArea(QWidget* content, QWidget* parent)
+{
+    auto* scroll = new FittingScrollArea(parent);
+    scroll->hold(content);
+    return scroll;
+}
+
 QScrollArea* scrollingArea(QWidget* content, QWidget* parent)
 {
-    QScrollArea* scroll = emptyScrollArea(parent);
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(content);
     return scroll;
+}
+
+void giveSpaceWhenShort(QBoxLayout* layout, int least)
+{
+    const int design = layout->spacing();
+    if (design <= least)
+        return;
+    layout->setSpacing(least);
+    // Between each two items that are not spacers already, from the last.
+    for (int i = layout->count() - 1; i > 0; --i) {
+        if (layout->itemAt(i)->spacerItem() || layout->itemAt(i - 1)->spacerItem())
+            continue;
+        const bool across = layout->direction() == QBoxLayout::LeftToRight || layout->direction() == QBoxLayout::RightToLeft;
+        layout->insertItem(i, across ? new QSpacerItem(design - least, 0, QSizePolicy::Preferred, QSizePolicy::Minimum)
+                                     : new QSpacerItem(0, design - least, QSizePolicy::Minimum, QSizePolicy::Preferred));
+    }
 }
 
 }  // namespace Quorvale::Appearance

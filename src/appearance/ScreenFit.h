@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QSize>
 
+class QBoxLayout;
 class QScrollArea;
 class QWidget;
 
@@ -52,5 +53,17 @@ void fitToScreen(QWidget* window);
 // room a small window gives it, so its controls keep their size hints. The
 // area takes no focus: Tab goes to the controls inside, and it scrolls to them.
 QScrollArea* scrollingArea(QWidget* content, QWidget* parent);
+
+// A frameless scroll area, taking no focus, whose content fills it and grows
+// past it only as far as the content's least size at that width asks: a
+// scroll bar shows only where the content does not fit, and none where a
+// page inside scrolls by itself. A stack counts only the page it shows.
+QScrollArea* fittingScrollArea(QWidget* content, QWidget* parent);
+
+// Lets the gaps of a layout give way where its widget gets less room than it
+// asks for: they keep their size where there is room and shrink toward
+// least where there is not, so the widget's least height drops by what they
+// give. Called once the layout holds its items.
+void giveSpaceWhenShort(QBoxLayout* layout, int least);
 
 }  // namespace Quorvale::Appearance

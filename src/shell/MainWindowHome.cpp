@@ -10,6 +10,7 @@
 #include "ui/dialogs/GuardedDialog.h"
 #include "appearance/Appearance.h"
 #include "appearance/Motion.h"
+#include "appearance/ScreenFit.h"
 #include "shell/CommandGridKeys.h"
 #include "shell/FeatureStudioOpener.h"
 #include "shell/LaunchHero.h"
@@ -41,6 +42,8 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -386,7 +389,16 @@ QWidget* MainWindowHome::buildHome()
     m_selectionCaption->setTextFormat(Qt::PlainText);
     layout->addWidget(m_selectionCaption);
     layout->addStretch(0);
-    m_homeDock->setWidget(panel);
+    // On a short screen the rail gives way, so the page keeps LAUNCH GAME in
+    // view: its gaps first, then it scrolls.
+    Quorvale::Appearance::giveSpaceWhenShort(layout, 4);
+    QScrollArea* rail = Quorvale::Appearance::fittingScrollArea(panel, m_homeDock);
+    rail->setObjectName(QStringLiteral("quorvaleNewsRailScroll"));
+    rail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rail->setMinimumWidth(panel->minimumWidth() + rail->verticalScrollBar()->sizeHint().width());
+    rail->setMaximumWidth(panel->maximumWidth());
+    panel->setAutoFillBackground(false);
+    m_homeDock->setWidget(rail);
     return workspace;
 }
 

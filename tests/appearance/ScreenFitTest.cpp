@@ -10,8 +10,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -157,6 +160,79 @@ private slots:
         QVERIFY(insideScrollArea(pages));
         QVERIFY(!insideScrollArea(heading));
         QCOMPARE(window.centralWidget(), central);
+    }
+
+    // A box's gaps keep their size with room; short of it they shrink,
+    // never below the least, and the labels keep their height.
+    void gapsGiveWayWhenShort_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("fewestGap");
+        QTest::addColumn<int>("mostGap");
+        QTest::newRow("room") << 400 << 14 << 14;
+        QTest::newRow("short") << 0 << 4 << 4;
+    }
+    void gapsGiveWayWhenShort()
+    {
+        QFETCH(int, height);
+        QFETCH(int, fewestGap);
+        QFETCH(int, mostGap);
+        QWidget panel;
+        auto* layout = new QVBoxLayout(&panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(14);
+        QList<QLabel*> labels;
+        for (int i = 0; i < 4; ++i) {
+            labels << new QLabel(QStringLiteral("Line %1").arg(i), &panel);
+            layout->addWidget(labels.last());
+        }
+        layout->addStretch(1);
+        Quorvale::Appearance::giveSpaceWhenShort(layout, 4);
+        const int least = panel.minimumSizeHint().height();
+        panel.resize(200, std::max(height, least));
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        settle();
+        for (int i = 1; i < labels.size(); ++i) {
+            const int gap = labels[i]->y() - labels[i - 1]->geometry().bottom() - 1;
+            QVERIFY2(gap >= fewestGap && gap <= mostGap, qPrintable(QString::number(gap)));
+            QCOMPARE(labels[i]->height(), labels[i]->sizeHint().height());
+        }
+    }
+
+    // In a fitting scroll area the content fills the view where it fits,
+    // shows no scroll bar, and where it does not, it gets all its wrapped
+    // text needs at the view's width.
+    void fittingAreaScrollsOnlyWhatDoesNotFit_data()
+    {
+        QTest::addColumn<int>("words");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("fits") << 5 << false;
+        QTest::newRow("too long") << 400 << true;
+    }
+    void fittingAreaScrollsOnlyWhatDoesNotFit()
+    {
+        QFETCH(int, words);
+        QFETCH(bool, scrolls);
+        QWidget holder;
+        auto* outer = new QVBoxLayout(&holder);
+        auto* content = new QWidget;
+        auto* layout = new QVBoxLayout(content);
+        auto* text = new QLabel(QStringLiteral("word ").repeated(words));
+        text->setWordWrap(true);
+        layout->addWidget(text);
+        layout->addStretch(1);
+        QScrollArea* area = Quorvale::Appearance::fittingScrollArea(content, &holder);
+        outer->addWidget(area);
+        holder.resize(300, 200);
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder));
+        settle();
+        QCOMPARE(area->verticalScrollBar()->isVisible(), scrolls);
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        QCOMPARE(content->width(), area->viewport()->width());
+        QVERIFY(content->height() >= area->viewport()->height());
+        QVERIFY(text->height() >= text->heightForWidth(text->width()));
     }
 };
 

@@ -1,14 +1,24 @@
 #include "Gallery.h"
 
 #include "appearance/Appearance.h"
+#include "ui/pages/PageContainer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
+#include <QStackedLayout>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
@@ -95,6 +105,61 @@ QStringList problemsOn(QWidget* window, QScreen* screen, const QStringList& cont
     return problems;
 }
 
+// Why the control does not show whole in its window as it opened, or
+// nothing: no scroll area around it is scrolled.
+QString hiddenAtFirst(QWidget* window, const QString& name)
+{
+    QWidget* found = control(window, name);
+    if (!found || !found->isVisibleTo(window))
+        return name + QStringLiteral(": missing");
+    const QRect own(found->mapTo(window, QPoint(0, 0)), found->size());
+    QRect shown = own & window->rect();
+    for (QWidget* parent = found->parentWidget(); parent && parent != window; parent = parent->parentWidget())
+        shown &= QRect(parent->mapTo(window, QPoint(0, 0)), parent->size());
+    if (shown != own)
+        return name + QStringLiteral(": %1 of %2 shows").arg(describe(shown), describe(own));
+    return {};
+}
+
+// The scroll bars a player sees in the window, each named by its area.
+QList<QScrollBar*> shownScrollBars(QWidget* window)
+{
+    QList<QScrollBar*> bars;
+    for (QScrollBar* bar : window->findChildren<QScrollBar*>()) {
+        if (bar->isVisibleTo(window) && bar->maximum() > bar->minimum())
+            bars << bar;
+    }
+    return bars;
+}
+
+// The scroll area a bar belongs to (it sits in the area's bar container).
+QWidget* areaOf(const QScrollBar* bar)
+{
+    return bar->parentWidget() ? bar->parentWidget()->parentWidget() : nullptr;
+}
+
+QString nameOf(const QWidget* area)
+{
+    return area->objectName().isEmpty() ? QString::fromLatin1(area->metaObject()->className()) : area->objectName();
+}
+
+// A shown scroll bar inside an area that shows one too: the player scrolls
+// one area inside another.
+QStringList nestedScrollBars(QWidget* window)
+{
+    const QList<QScrollBar*> bars = shownScrollBars(window);
+    QStringList nested;
+    for (QScrollBar* inner : bars) {
+        for (QScrollBar* outer : bars) {
+            QWidget* innerArea = areaOf(inner);
+            QWidget* outerArea = areaOf(outer);
+            if (innerArea && outerArea && innerArea != outerArea && outerArea->isAncestorOf(innerArea))
+                nested << nameOf(innerArea) + QStringLiteral(" inside ") + nameOf(outerArea);
+        }
+    }
+    return nested;
+}
+
 // Takes the shown window to the screen, as a player dragging it there.
 void moveTo(QWidget* window, QScreen* screen)
 {
@@ -151,13 +216,14 @@ private:
     }
 
 private slots:
+
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath("config"));
         QSettings(QStringLiteral("Quorvale"), QStringLiteral("Appearance")).setValue("reducedMotion", true);
         Quorvale::Appearance::install();
-        QVERIFY2(screenNamed("Compact") && screenNamed("Laptop"), "the offscreen platform has not read " QUORVALE_SCREENS_FILE);
+        QVERIFY2(screenNamed("Compact") && screenNamed("Laptop") && screenNamed("Desktop"), "the offscreen platform has not read " QUORVALE_SCREENS_FILE);
         QCOMPARE(screenNamed("Compact")->availableGeometry().size(), QSize(1024, 600));
     }
 
@@ -201,6 +267,147 @@ private slots:
             QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
             QCOMPARE(shown->minimumSize(), own);
         });
+    }
+
+    // A new player on a small screen sees the Home page's main action and
+    // the title bar's buttons as the window opens, without scrolling.
+    void homeShowsItsMainActionUnscrolled()
+    {
+        QScreen* small = screenNamed("Compact");
+        withWindow("main-window/home-first-size", [&](QWidget* shown) {
+            QStringList problems = problemsOn(shown, small, {});
+            for (const char* name : { "quorvaleHeroPlay", "quorvaleMenuToggle", "quorvaleProfileSwitch" }) {
+                if (const QString problem = hiddenAtFirst(shown, QLatin1String(name)); !problem.isEmpty())
+                    problems << problem;
+            }
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        });
+    }
+
+    // Where the screen has room the Home page keeps its design: nothing
+    // scrolls and the rail keeps its gaps.
+    void homeKeepsItsDesignWhereThereIsRoom()
+    {
+        QScreen* desktop = screenNamed("Desktop");
+        withWindow("main-window/home-first-size", [&](QWidget* shown) {
+            moveTo(shown, desktop);
+            const QStringList problems = problemsOn(shown, desktop, {});
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+            QCOMPARE(shownScrollBars(shown).size(), 0);
+            auto* rail = shown->findChild<QWidget*>(QStringLiteral("quorvaleNewsRail"));
+            QVERIFY(rail);
+            auto* title = rail->findChild<QWidget*>(QStringLiteral("quorvalePanelTitle"));
+            auto* account = rail->findChild<QWidget*>(QStringLiteral("quorvalePanelSelected"));
+            QVERIFY(title && account);
+            QCOMPARE(account->y() - title->geometry().bottom() - 1, 14);
+            auto* play = shown->findChild<QWidget*>(QStringLiteral("quorvaleHeroPlay"));
+            QVERIFY(play);
+            QCOMPARE(play->height(), 52);
+        });
+    }
+
+    // On the small screen no page of the main window scrolls inside another
+    // scrolling area.
+    void mainWindowPagesScrollOnce()
+    {
+        QScreen* small = screenNamed("Compact");
+        withWindow("main-window/home-first-size", [&](QWidget* shown) {
+            auto* stack = shown->findChild<QStackedWidget*>(QStringLiteral("quorvaleContentStack"));
+            QVERIFY(stack);
+            for (int page = 0; page < stack->count(); ++page) {
+                stack->setCurrentIndex(page);
+                QStringList problems = problemsOn(shown, small, {});
+                problems << nestedScrollBars(shown);
+                QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("page %1: ").arg(page) + problems.join(QLatin1Char('\n'))));
+            }
+        });
+    }
+
+    // Settings on the small screen: one scroll bar where a page does not
+    // fit, none where it does.
+    void settingsPagesScrollOnce_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("general") << "launcher-settings" << false;
+        QTest::newRow("language") << "language-settings" << true;
+        QTest::newRow("minecraft") << "minecraft-settings" << false;
+        QTest::newRow("java") << "java-settings" << false;
+        QTest::newRow("accounts") << "accounts" << false;
+        QTest::newRow("proxy") << "proxy-settings" << false;
+    }
+    void settingsPagesScrollOnce()
+    {
+        QFETCH(QString, page);
+        QFETCH(bool, fits);
+        QScreen* small = screenNamed("Compact");
+        withWindow("settings/window-general-1160", [&](QWidget* shown) {
+            auto* container = shown->findChild<PageContainer*>();
+            QVERIFY(container);
+            container->selectPage(page);
+            QStringList problems = problemsOn(shown, small, { "SAVE CHANGES", "CLOSE" });
+            problems << nestedScrollBars(shown);
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+            if (fits) {
+                QStringList bars;
+                for (QScrollBar* bar : shownScrollBars(shown))
+                    bars << nameOf(areaOf(bar));
+                QVERIFY2(bars.isEmpty(), qPrintable(bars.join(QLatin1String(", "))));
+            }
+        });
+    }
+
+    // Any window whose part that scrolls when cramped holds pages, one of
+    // them too tall for the small screen: the shown page that scrolls by
+    // itself is the only thing that scrolls, and a short one not at all.
+    void crampedPartScrollsOnce_data()
+    {
+        QTest::addColumn<bool>("tallPage");
+        QTest::newRow("page that scrolls by itself") << true;
+        QTest::newRow("short page") << false;
+    }
+    void crampedPartScrollsOnce()
+    {
+        QFETCH(bool, tallPage);
+        QDialog dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(new QLabel(QStringLiteral("Title"), &dialog));
+        auto* part = new QFrame(&dialog);
+        part->setProperty("quorvaleScrollsWhenCramped", true);
+        auto* stack = new QStackedLayout(part);
+        auto* page = new QWidget;
+        auto* rows = new QVBoxLayout(page);
+        for (int row = 0; row < (tallPage ? 60 : 3); ++row)
+            rows->addWidget(new QPushButton(QStringLiteral("Row %1").arg(row), page));
+        if (tallPage) {
+            auto* own = new QScrollArea;
+            own->setObjectName(QStringLiteral("ownScroll"));
+            own->setWidgetResizable(true);
+            own->setWidget(page);
+            stack->addWidget(own);
+        } else {
+            stack->addWidget(page);
+        }
+        // Another page, not shown, too tall for the screen.
+        auto* tall = new QWidget;
+        tall->setMinimumHeight(700);
+        stack->addWidget(tall);
+        layout->addWidget(part, 1);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        layout->addWidget(buttons);
+        dialog.setMinimumSize(900, 800);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QStringList problems = problemsOn(&dialog, screenNamed("Compact"), { "OK", "Cancel" });
+        problems << nestedScrollBars(&dialog);
+        QStringList bars;
+        for (QScrollBar* bar : shownScrollBars(&dialog))
+            bars << nameOf(areaOf(bar));
+        if (!tallPage && !bars.isEmpty())
+            problems << QStringLiteral("scroll bars of ") + bars.join(QLatin1String(", "));
+        if (tallPage && bars != QStringList{ QStringLiteral("ownScroll") })
+            problems << QStringLiteral("scroll bars of ") + bars.join(QLatin1String(", "));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 };
 
