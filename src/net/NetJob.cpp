@@ -301,6 +301,10 @@ QString NetJob::unreachableCause() const
         const auto error = request->error();
         if (error == QNetworkReply::NoError || error >= QNetworkReply::ProxyConnectionRefusedError || request->failedForFullDisk())
             return {};
+        // Stopped for silence after the server took the request: it is there,
+        // only slow, and the next lookup may well get its answer.
+        if (error == QNetworkReply::OperationCanceledError && request->wasSent())
+            return {};
     }
     const auto* first = failed.first();
     // A stopped transfer's own reason says how long it waited.

@@ -27,8 +27,9 @@ public:
     QStringList getFailedFiles() const;
     void setAskRetry(bool askRetry) { m_askRetry = askRetry; }
     // Why no server answered, when every failed request failed before an
-    // answer came (refused, no such host, no route, timed out), as the
-    // reply tells it ("connection refused"); empty otherwise.
+    // answer came (refused, no such host, no route, timed out before the
+    // request went out), as the reply tells it ("connection refused"); empty
+    // otherwise: a server that took a request and then went silent is slow.
     QString unreachableCause() const;
 
     bool canAbort() const override;

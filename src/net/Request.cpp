@@ -332,6 +332,8 @@ void Request::executeTask()
     connect(reply, &QNetworkReply::errorOccurred, this, &Request::downloadError);
     connect(reply, &QNetworkReply::sslErrors, this, &Request::sslErrors);
     connect(reply, &QNetworkReply::readyRead, this, &Request::downloadReadyRead);
+    m_sent = false;
+    connect(reply, &QNetworkReply::requestSent, this, [this] { m_sent = true; });
     // Emitted once per new connection (its TLS handshake), not per request.
     connect(reply, &QNetworkReply::encrypted, this, [] { sendTcpAtOnce(); });
     if (m_transferTimeoutSeconds > 0)

@@ -598,6 +598,8 @@ private slots:
         QTest::newRow("closed port") << "closed" << "connection refused";
         QTest::newRow("server error") << "500" << "";
         QTest::newRow("answered and refused together") << "both" << "";
+        // Took the request and sent nothing until the time-out: slow, not gone.
+        QTest::newRow("silent server") << "silent" << "";
     }
     void unreachableCause()
     {
@@ -611,10 +613,18 @@ private slots:
         gone.close();
         NetJob job("reach", nam);
         job.setAskRetry(false);
-        if (kind != "500")
-            job.addNetAction(Request::makeByteArray(closed).first);
-        if (kind != "closed")
-            job.addNetAction(Request::makeByteArray(server->url("/bad")).first);
+        if (kind == "silent") {
+            env->timeoutSeconds = 1;
+            auto silent = Response::ok("never");
+            silent.stall = true;
+            server->setResponse("/silent", silent);
+            job.addNetAction(Request::makeByteArray(server->url("/silent")).first);
+        } else {
+            if (kind != "500")
+                job.addNetAction(Request::makeByteArray(closed).first);
+            if (kind != "closed")
+                job.addNetAction(Request::makeByteArray(server->url("/bad")).first);
+        }
         QSignalSpy failed(&job, &Task::failed);
         job.start();
         QVERIFY(failed.wait(10000));
