@@ -46,6 +46,23 @@ QString originOf(const QUrl& url)
     const int port = url.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1);
     return scheme + QLatin1String("://") + url.host() + QLatin1Char(':') + QString::number(port);
 }
+
+// What every request starts from, set up once per user agent: a copy shares
+// it until the request adds its own headers.
+const QNetworkRequest& baseRequest(const QString& userAgent)
+{
+    thread_local std::optional<QString> agent;
+    thread_local QNetworkRequest base;
+    if (agent != userAgent) {
+        base = QNetworkRequest();
+        // Redirects are followed here, not by Qt: they are counted, checked for a
+        // scheme downgrade and stripped of credentials when they change host.
+        base.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        base.setHeader(QNetworkRequest::UserAgentHeader, userAgent.toUtf8());
+        agent = userAgent;
+    }
+    return base;
+}
 }  // namespace
 
 // Requests log their own start and end in their category, which is quiet
@@ -261,10 +278,9 @@ void Request::executeTask()
     m_resendPending = false;
     if (!m_resending)
         m_resends = 0;
-    QNetworkRequest request(m_url);
-    // Redirects are followed here, not by Qt: they are counted, checked for a
-    // scheme downgrade and stripped of credentials when they change host.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    auto* env = Environment::get();
+    QNetworkRequest request = baseRequest(env->userAgent());
+    request.setUrl(m_url);
     if (m_http1Only)
         request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 
@@ -280,8 +296,6 @@ void Request::executeTask()
     }
     qCDebug(m_logCategory) << uidText() << "Running" << loggedUrl();
 
-    auto* env = Environment::get();
-    request.setHeader(QNetworkRequest::UserAgentHeader, env->userAgent().toUtf8());
     // Only a redirect changes the address; most requests never compare origins.
     const bool crossHost = redirectCount > 0 && originOf(m_url) != originOf(m_originalUrl);
     for (const auto& proxy : headerProxies) {

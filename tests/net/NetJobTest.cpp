@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <algorithm>
 #include <optional>
@@ -661,6 +662,43 @@ private slots:
         QCOMPARE(job.getStatus(), QString("Executing 0 task(s) (3 out of 3 are done)"));
         QCOMPARE(progress.last().at(0).toLongLong(), 3);
         QCOMPARE(progress.last().at(1).toLongLong(), 3);
+    }
+
+    // A translation may put the counts in another order, or not hold the
+    // three markers at all; either reads as QString::arg would read it.
+    void translatedStatusText_data()
+    {
+        QTest::addColumn<QString>("translation");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("other order") << "%3 / %2 (%1)" << "3 / 3 (0)";
+        // QString::arg gives the lowest marker the first count.
+        QTest::newRow("a count twice") << "%2 of %3, %2" << "0 of 3, 0";
+        QTest::newRow("a percent sign") << "%1 running, 100% of %2/%3" << "0 running, 100% of 3/3";
+    }
+    void translatedStatusText()
+    {
+        QFETCH(QString, translation);
+        QFETCH(QString, status);
+        struct OneText : QTranslator {
+            QString text;
+            QString translate(const char* context, const char* source, const char*, int) const override
+            {
+                return QByteArray(context) == "NetJob" && QByteArray(source).startsWith("Executing %1") ? text : QString();
+            }
+            bool isEmpty() const override { return false; }
+        } translator;
+        translator.text = translation;
+        QCoreApplication::installTranslator(&translator);
+        server->setResponse("/x", Response::ok("1"));
+        NetJob job("status", nam, 2);
+        for (int i = 0; i < 3; ++i)
+            job.addNetAction(Request::makeByteArray(server->url("/x")).first);
+        QSignalSpy ok(&job, &Task::succeeded);
+        job.start();
+        const bool done = ok.wait(10000);
+        QCoreApplication::removeTranslator(&translator);
+        QVERIFY(done);
+        QCOMPARE(job.getStatus(), status);
     }
 
     // A job lets go of each request that succeeded at once, unless its sink
