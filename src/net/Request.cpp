@@ -12,7 +12,6 @@
 #include "net/TcpSockets.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QLocale>
 #include <QMetaEnum>
@@ -120,7 +119,7 @@ Request::Ptr Request::makeFile(const QUrl& url, const QString& path, int options
 {
     auto request = make({ Method::GET, url, {}, options, QStringLiteral("FILE:") + redactUrl(url) });
     request->setSink(std::make_unique<FileSink>(path));
-    request->setDisplayName(QFileInfo(path).fileName());
+    request->setDisplayName(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
     return request;
 }
 
