@@ -384,7 +384,13 @@ void NetJob::updateState()
 {
     const int done = doneCount();
     const int total = size();
-    emit progress(done, total);
+    // Called for every chunk of every body: the counts go out when they
+    // change. A job of one request then shows its bytes (ConcurrentTask),
+    // so its counts go out every time, as before.
+    if (total <= 1 || m_progressCounts != std::array<int, 2>{ done, total }) {
+        m_progressCounts = total <= 1 ? std::array<int, 2>{ -1, -1 } : std::array<int, 2>{ done, total };
+        emit progress(done, total);
+    }
     // Called on every progress step of every request; the text is built again
     // only when one of its counts changed.
     const int running = int(runningTasks.size());

@@ -92,6 +92,8 @@ private:
     // The status text for the running, done and total counts.
     QString statusText(int running, int done, int total);
 
+    // The done and total counts last told as the job's progress.
+    std::array<int, 2> m_progressCounts{ -1, -1 };
     // The last status text and the running, done and total counts it shows.
     std::array<int, 3> m_statusCounts{ -1, -1, -1 };
     QString m_statusText;

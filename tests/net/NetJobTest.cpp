@@ -664,6 +664,28 @@ private slots:
         QCOMPARE(progress.last().at(1).toLongLong(), 3);
     }
 
+    // A job's progress is its counts of requests: told when they change, not
+    // again for each start or progress step of a request (a pack's progress
+    // window gets every one).
+    void progressToldOncePerChange()
+    {
+        server->setResponse("/f", Response::ok(QByteArray(100 * 1024, 'f')));
+        NetJob job("progress", nam);
+        for (int i = 0; i < 3; ++i)
+            job.addNetAction(Request::makeByteArray(server->url("/f")).first);
+        QSignalSpy progress(&job, &Task::progress);
+        QSignalSpy ok(&job, &Task::succeeded);
+        job.start();
+        QVERIFY(ok.wait(30000));
+        QList<std::pair<qint64, qint64>> told;
+        for (const auto& step : std::as_const(progress))
+            told.append({ step.at(0).toLongLong(), step.at(1).toLongLong() });
+        for (qsizetype i = 1; i < told.size(); ++i)
+            QVERIFY2(told[i] != told[i - 1], qPrintable(QString("%1 of %2 told twice").arg(told[i].first).arg(told[i].second)));
+        QCOMPARE(told.first(), std::make_pair(qint64(0), qint64(3)));
+        QCOMPARE(told.last(), std::make_pair(qint64(3), qint64(3)));
+    }
+
     // A translation may put the counts in another order, or not hold the
     // three markers at all; either reads as QString::arg would read it.
     void translatedStatusText_data()
