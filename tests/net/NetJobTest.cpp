@@ -144,6 +144,17 @@ class NetJobTest : public QObject {
     QNetworkAccessManager* nam = nullptr;
     TestEnv* env = nullptr;
 
+    // Three requests of one body through the job, to its end.
+    bool runThree(NetJob& job, const QByteArray& body)
+    {
+        server->setResponse("/three", Response::ok(body));
+        for (int i = 0; i < 3; ++i)
+            job.addNetAction(Request::makeByteArray(server->url("/three")).first);
+        QSignalSpy ok(&job, &Task::succeeded);
+        job.start();
+        return ok.wait(30000);
+    }
+
 private slots:
     void init()
     {
@@ -651,14 +662,9 @@ private slots:
 
     void statusText()
     {
-        server->setResponse("/x", Response::ok("1"));
         NetJob job("status", nam, 2);
-        for (int i = 0; i < 3; ++i)
-            job.addNetAction(Request::makeByteArray(server->url("/x")).first);
         QSignalSpy progress(&job, &Task::progress);
-        QSignalSpy ok(&job, &Task::succeeded);
-        job.start();
-        QVERIFY(ok.wait(10000));
+        QVERIFY(runThree(job, "1"));
         QCOMPARE(job.getStatus(), QString("Executing 0 task(s) (3 out of 3 are done)"));
         QCOMPARE(progress.last().at(0).toLongLong(), 3);
         QCOMPARE(progress.last().at(1).toLongLong(), 3);
@@ -669,14 +675,9 @@ private slots:
     // window gets every one).
     void progressToldOncePerChange()
     {
-        server->setResponse("/f", Response::ok(QByteArray(100 * 1024, 'f')));
         NetJob job("progress", nam);
-        for (int i = 0; i < 3; ++i)
-            job.addNetAction(Request::makeByteArray(server->url("/f")).first);
         QSignalSpy progress(&job, &Task::progress);
-        QSignalSpy ok(&job, &Task::succeeded);
-        job.start();
-        QVERIFY(ok.wait(30000));
+        QVERIFY(runThree(job, QByteArray(100 * 1024, 'f')));
         QList<std::pair<qint64, qint64>> told;
         for (const auto& step : std::as_const(progress))
             told.append({ step.at(0).toLongLong(), step.at(1).toLongLong() });
@@ -693,8 +694,8 @@ private slots:
         QTest::addColumn<QString>("translation");
         QTest::addColumn<QString>("status");
         QTest::newRow("other order") << "%3 / %2 (%1)" << "3 / 3 (0)";
-        // QString::arg gives the lowest marker the first count.
-        QTest::newRow("a count twice") << "%2 of %3, %2" << "0 of 3, 0";
+        // QString::arg fills the three lowest markers.
+        QTest::newRow("a fourth marker") << "%1 of %2/%3, %4" << "0 of 3/3, %4";
         QTest::newRow("a percent sign") << "%1 running, 100% of %2/%3" << "0 running, 100% of 3/3";
     }
     void translatedStatusText()
@@ -711,13 +712,8 @@ private slots:
         } translator;
         translator.text = translation;
         QCoreApplication::installTranslator(&translator);
-        server->setResponse("/x", Response::ok("1"));
         NetJob job("status", nam, 2);
-        for (int i = 0; i < 3; ++i)
-            job.addNetAction(Request::makeByteArray(server->url("/x")).first);
-        QSignalSpy ok(&job, &Task::succeeded);
-        job.start();
-        const bool done = ok.wait(10000);
+        const bool done = runThree(job, "1");
         QCoreApplication::removeTranslator(&translator);
         QVERIFY(done);
         QCOMPARE(job.getStatus(), status);
