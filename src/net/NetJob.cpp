@@ -9,6 +9,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <set>
 
 namespace {
@@ -112,7 +114,12 @@ NetJob::~NetJob()
 bool NetJob::addNetAction(Net::Request::Ptr action)
 {
     action->setNetwork(m_networkManager);
-    connect(action.get(), &Net::Request::transferEnded, m_transferEnds, [this] { startNextTransfer(); });
+    Net::Request* request = action.get();
+    connect(request, &Net::Request::transferEnded, m_transferEnds, [this, request] {
+        if (std::find(m_transferEnded.cbegin(), m_transferEnded.cend(), request) == m_transferEnded.cend())
+            m_transferEnded.push_back(request);
+        startNextTransfer();
+    });
     addTask(action);
     return true;
 }
@@ -131,10 +138,17 @@ bool NetJob::startsNextAtOnce() const
 
 int NetJob::slotsInUse() const
 {
+    // A request finishes up only after its reply ended; one no longer
+    // running or finishing is dropped from the list. The pointer is only
+    // compared until the request is known to be running, so one already
+    // let go of is never looked at.
     int finishingUp = 0;
-    for (const auto& task : runningTasks)
-        if (auto* request = qobject_cast<Net::Request*>(task.get()); request && request->isFinishingUp())
-            ++finishingUp;
+    std::erase_if(m_transferEnded, [&](Net::Request* request) {
+        if (!runningTasks.contains(request) || !request->isFinishingUp())
+            return true;
+        ++finishingUp;
+        return false;
+    });
     const int committingAllowed = std::max(effectiveLimit(), committingBesideTransfersAtLeast);
     return int(runningTasks.size()) - std::min(finishingUp, committingAllowed);
 }
@@ -301,6 +315,10 @@ QString NetJob::unreachableCause() const
         const auto error = request->error();
         if (error == QNetworkReply::NoError || error >= QNetworkReply::ProxyConnectionRefusedError || request->failedForFullDisk())
             return {};
+        // Stopped for silence after the server took the request: it is there,
+        // only slow, and the next lookup may well get its answer.
+        if (error == QNetworkReply::OperationCanceledError && request->wasSent())
+            return {};
     }
     const auto* first = failed.first();
     // A stopped transfer's own reason says how long it waited.
@@ -366,15 +384,65 @@ void NetJob::updateState()
 {
     const int done = doneCount();
     const int total = size();
-    emit progress(done, total);
+    // Called for every chunk of every body: the counts go out when they
+    // change. A job of one request then shows its bytes (ConcurrentTask),
+    // so its counts go out every time, as before.
+    if (total <= 1 || m_progressCounts != std::array<int, 2>{ done, total }) {
+        m_progressCounts = total <= 1 ? std::array<int, 2>{ -1, -1 } : std::array<int, 2>{ done, total };
+        emit progress(done, total);
+    }
     // Called on every progress step of every request; the text is built again
     // only when one of its counts changed.
     const int running = int(runningTasks.size());
     if (m_statusCounts != std::array<int, 3>{ running, done, total }) {
         m_statusCounts = { running, done, total };
-        // One pass over the text, not one per count.
-        m_statusText = tr("Executing %1 task(s) (%2 out of %3 are done)")
-                           .arg(QString::number(running), QString::number(done), QString::number(total));
+        m_statusText = statusText(running, done, total);
     }
     setStatus(m_statusText);
+}
+
+QString NetJob::statusText(int running, int done, int total)
+{
+    const std::array<int, 3> counts{ running, done, total };
+    // Built at every start and end of a request: the translation is looked
+    // up and cut at its markers once, and each text is put together from
+    // the pieces without parsing it again.
+    if (m_statusPieces.isEmpty()) {
+        const QString text = tr("Executing %1 task(s) (%2 out of %3 are done)");
+        QStringList pieces;
+        std::array<int, 3> order{};
+        std::array<bool, 3> seen{};
+        qsizetype from = 0;
+        for (qsizetype at = 0; (at = text.indexOf(QLatin1Char('%'), from)) >= 0;) {
+            const int marker = at + 1 < text.size() ? text.at(at + 1).unicode() - '1' : -1;
+            const bool alone = !(at + 2 < text.size() && text.at(at + 2).isDigit());
+            if (marker < 0 || marker > 2 || !alone || seen[marker] || pieces.size() == 3) {
+                pieces.clear();
+                break;
+            }
+            seen[marker] = true;
+            order[pieces.size()] = marker;
+            pieces.append(text.mid(from, at - from));
+            from = at + 2;
+        }
+        // Not the usual three markers: as QString::arg reads it.
+        if (pieces.size() != 3)
+            return text.arg(QString::number(running), QString::number(done), QString::number(total));
+        pieces.append(text.mid(from));
+        m_statusPieces = pieces;
+        m_statusOrder = order;
+        m_statusPiecesLength = 0;
+        for (const QString& piece : std::as_const(pieces))
+            m_statusPiecesLength += piece.size();
+    }
+    QString result;
+    result.reserve(m_statusPiecesLength + 3 * 11);
+    for (int i = 0; i < 3; ++i) {
+        result.append(m_statusPieces[i]);
+        char digits[12];
+        const char* end = std::to_chars(std::begin(digits), std::end(digits), counts[m_statusOrder[i]]).ptr;
+        result.append(QLatin1String(digits, end - digits));
+    }
+    result.append(m_statusPieces[3]);
+    return result;
 }

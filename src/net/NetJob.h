@@ -7,6 +7,7 @@
 
 #include <array>
 #include <chrono>
+#include <vector>
 
 class QNetworkAccessManager;
 class QTimer;
@@ -27,8 +28,9 @@ public:
     QStringList getFailedFiles() const;
     void setAskRetry(bool askRetry) { m_askRetry = askRetry; }
     // Why no server answered, when every failed request failed before an
-    // answer came (refused, no such host, no route, timed out), as the
-    // reply tells it ("connection refused"); empty otherwise.
+    // answer came (refused, no such host, no route, timed out before the
+    // request went out), as the reply tells it ("connection refused"); empty
+    // otherwise: a server that took a request and then went silent is slow.
     QString unreachableCause() const;
 
     bool canAbort() const override;
@@ -77,13 +79,28 @@ private:
     // Receives the requests' ends of transfer; the job drops a finished
     // request's other connections, which would take these along.
     QObject* m_transferEnds = nullptr;
+    // The requests whose reply ended while they ran, the ones among them
+    // still running and finishing up counted by slotsInUse: a walk over
+    // these few instead of every running request at each refill.
+    mutable std::vector<Net::Request*> m_transferEnded;
     bool m_startingNext = false;
     int m_tryNumber = 1;
     int m_retryLimit = 3;
     bool m_askRetry = true;
     // The user asked to try again: the next pass takes uploads too.
     bool m_retryUploads = false;
+    // The status text for the running, done and total counts.
+    QString statusText(int running, int done, int total);
+
+    // The done and total counts last told as the job's progress.
+    std::array<int, 2> m_progressCounts{ -1, -1 };
     // The last status text and the running, done and total counts it shows.
     std::array<int, 3> m_statusCounts{ -1, -1, -1 };
     QString m_statusText;
+    // The translated status text, cut once at its three markers: its
+    // pieces, and which count follows each piece but the last (empty when
+    // the text does not hold each marker once).
+    QStringList m_statusPieces;
+    std::array<int, 3> m_statusOrder{};
+    qsizetype m_statusPiecesLength = 0;
 };

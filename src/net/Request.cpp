@@ -12,7 +12,6 @@
 #include "net/TcpSockets.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QLocale>
 #include <QMetaEnum>
@@ -25,11 +24,6 @@
 namespace Net {
 
 namespace {
-
-bool isRedirectStatus(int status)
-{
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
 
 // Headers that carry credentials; they do not follow a redirect to another host.
 bool isCredentialHeader(const QByteArray& name)
@@ -45,6 +39,23 @@ QString originOf(const QUrl& url)
     const QString scheme = url.scheme().toLower();
     const int port = url.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1);
     return scheme + QLatin1String("://") + url.host() + QLatin1Char(':') + QString::number(port);
+}
+
+// What every request starts from, set up once per user agent: a copy shares
+// it until the request adds its own headers.
+const QNetworkRequest& baseRequest(const QString& userAgent)
+{
+    thread_local std::optional<QString> agent;
+    thread_local QNetworkRequest base;
+    if (agent != userAgent) {
+        base = QNetworkRequest();
+        // Redirects are followed here, not by Qt: they are counted, checked for a
+        // scheme downgrade and stripped of credentials when they change host.
+        base.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        base.setHeader(QNetworkRequest::UserAgentHeader, userAgent.toUtf8());
+        agent = userAgent;
+    }
+    return base;
 }
 }  // namespace
 
@@ -103,7 +114,7 @@ Request::Ptr Request::makeFile(const QUrl& url, const QString& path, int options
 {
     auto request = make({ Method::GET, url, {}, options, QStringLiteral("FILE:") + redactUrl(url) });
     request->setSink(std::make_unique<FileSink>(path));
-    request->setDisplayName(QFileInfo(path).fileName());
+    request->setDisplayName(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
     return request;
 }
 
@@ -261,10 +272,9 @@ void Request::executeTask()
     m_resendPending = false;
     if (!m_resending)
         m_resends = 0;
-    QNetworkRequest request(m_url);
-    // Redirects are followed here, not by Qt: they are counted, checked for a
-    // scheme downgrade and stripped of credentials when they change host.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    auto* env = Environment::get();
+    QNetworkRequest request = baseRequest(env->userAgent());
+    request.setUrl(m_url);
     if (m_http1Only)
         request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 
@@ -280,8 +290,6 @@ void Request::executeTask()
     }
     qCDebug(m_logCategory) << uidText() << "Running" << loggedUrl();
 
-    auto* env = Environment::get();
-    request.setHeader(QNetworkRequest::UserAgentHeader, env->userAgent().toUtf8());
     // Only a redirect changes the address; most requests never compare origins.
     const bool crossHost = redirectCount > 0 && originOf(m_url) != originOf(m_originalUrl);
     for (const auto& proxy : headerProxies) {
@@ -332,6 +340,8 @@ void Request::executeTask()
     connect(reply, &QNetworkReply::errorOccurred, this, &Request::downloadError);
     connect(reply, &QNetworkReply::sslErrors, this, &Request::sslErrors);
     connect(reply, &QNetworkReply::readyRead, this, &Request::downloadReadyRead);
+    m_sent = false;
+    connect(reply, &QNetworkReply::requestSent, this, [this] { m_sent = true; });
     // Emitted once per new connection (its TLS handshake), not per request.
     connect(reply, &QNetworkReply::encrypted, this, [] { sendTcpAtOnce(); });
     if (m_transferTimeoutSeconds > 0)
@@ -604,52 +614,6 @@ void Request::sslErrors(const QList<QSslError>& errors)
         qCCritical(m_logCategory) << uidText() << "Certificate in question:\n" << e.certificate().toText();
         ++i;
     }
-}
-
-Request::RedirectResult Request::handleRedirect()
-{
-    if (state != State::Running || !reply)
-        return RedirectResult::None;
-    const int status = replyStatusCode();
-    const QByteArray raw = reply->rawHeader("Location");
-    if (raw.isEmpty() || !isRedirectStatus(status))
-        return RedirectResult::None;
-
-    const QUrl location(QString::fromUtf8(raw));
-    const QUrl target = m_url.resolved(location);
-    const QString scheme = target.scheme().toLower();
-    if (!location.isValid() || !target.isValid() || (scheme != "http" && scheme != "https") ||
-        target.host().isEmpty()) {
-        qCWarning(m_logCategory) << uidText() << "Failed to parse redirect URL:" << redactText(QString::fromUtf8(raw));
-        sink->abort();
-        emitFailed(tr("Failed to parse redirect URL: %1").arg(redactText(QString::fromUtf8(raw))));
-        return RedirectResult::Failed;
-    }
-    qCDebug(m_logCategory) << uidText() << "Location header:" << redactUrl(target);
-    if (m_url.scheme().toLower() == "https" && scheme == "http") {
-        qCWarning(m_logCategory) << uidText() << "Refusing redirect from https to http:" << redactUrl(target);
-        sink->abort();
-        emitFailed(tr("Refused to follow a redirect from a secure address to an insecure one: %1")
-                       .arg(redactUrl(target)));
-        return RedirectResult::Failed;
-    }
-
-    m_url = target;
-    m_loggedUrl.clear();
-    qCDebug(m_logCategory) << uidText() << "Following redirect to" << loggedUrl();
-    ++redirectCount;
-    if (redirectCount > 10) {
-        qCWarning(m_logCategory) << uidText() << "Too many redirects for" << loggedUrl();
-        sink->abort();
-        emitFailed(tr("Too many redirects"));
-        return RedirectResult::Failed;
-    }
-    if (status == 303 && m_method != Method::HEAD) {
-        m_method = Method::GET;
-        body = std::monostate{};
-    }
-    executeTask();
-    return RedirectResult::Followed;
 }
 
 void Request::downloadFinished()

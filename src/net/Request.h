@@ -95,6 +95,9 @@ public:
     const QLoggingCategory& logCategory() const { return m_logCategory(); }
     // The reply has ended and only the sink's writing and commit are left.
     bool isFinishingUp() const { return m_finishing; }
+    // The last try's request went out over a connection the server took: a
+    // time-out after that is a slow server, not one out of reach.
+    bool wasSent() const { return m_sent; }
 
 signals:
     // The reply ended and its body is all in the sink, which is still to
@@ -147,6 +150,7 @@ private:
     QNetworkReply::NetworkError m_finalError = QNetworkReply::NoError;
     QString m_finalErrorText;
     bool m_hadReply = false;
+    bool m_sent = false;
     QByteArray errorBody;
     QUrl m_url;
     mutable QString m_loggedUrl;

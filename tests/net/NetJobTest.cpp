@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <algorithm>
 #include <optional>
@@ -142,6 +143,17 @@ class NetJobTest : public QObject {
     TestHttpServer* server = nullptr;
     QNetworkAccessManager* nam = nullptr;
     TestEnv* env = nullptr;
+
+    // Three requests of one body through the job, to its end.
+    bool runThree(NetJob& job, const QByteArray& body)
+    {
+        server->setResponse("/three", Response::ok(body));
+        for (int i = 0; i < 3; ++i)
+            job.addNetAction(Request::makeByteArray(server->url("/three")).first);
+        QSignalSpy ok(&job, &Task::succeeded);
+        job.start();
+        return ok.wait(30000);
+    }
 
 private slots:
     void init()
@@ -598,6 +610,8 @@ private slots:
         QTest::newRow("closed port") << "closed" << "connection refused";
         QTest::newRow("server error") << "500" << "";
         QTest::newRow("answered and refused together") << "both" << "";
+        // Took the request and sent nothing until the time-out: slow, not gone.
+        QTest::newRow("silent server") << "silent" << "";
     }
     void unreachableCause()
     {
@@ -611,10 +625,18 @@ private slots:
         gone.close();
         NetJob job("reach", nam);
         job.setAskRetry(false);
-        if (kind != "500")
-            job.addNetAction(Request::makeByteArray(closed).first);
-        if (kind != "closed")
-            job.addNetAction(Request::makeByteArray(server->url("/bad")).first);
+        if (kind == "silent") {
+            env->timeoutSeconds = 1;
+            auto silent = Response::ok("never");
+            silent.stall = true;
+            server->setResponse("/silent", silent);
+            job.addNetAction(Request::makeByteArray(server->url("/silent")).first);
+        } else {
+            if (kind != "500")
+                job.addNetAction(Request::makeByteArray(closed).first);
+            if (kind != "closed")
+                job.addNetAction(Request::makeByteArray(server->url("/bad")).first);
+        }
         QSignalSpy failed(&job, &Task::failed);
         job.start();
         QVERIFY(failed.wait(10000));
@@ -640,17 +662,61 @@ private slots:
 
     void statusText()
     {
-        server->setResponse("/x", Response::ok("1"));
         NetJob job("status", nam, 2);
-        for (int i = 0; i < 3; ++i)
-            job.addNetAction(Request::makeByteArray(server->url("/x")).first);
         QSignalSpy progress(&job, &Task::progress);
-        QSignalSpy ok(&job, &Task::succeeded);
-        job.start();
-        QVERIFY(ok.wait(10000));
+        QVERIFY(runThree(job, "1"));
         QCOMPARE(job.getStatus(), QString("Executing 0 task(s) (3 out of 3 are done)"));
         QCOMPARE(progress.last().at(0).toLongLong(), 3);
         QCOMPARE(progress.last().at(1).toLongLong(), 3);
+    }
+
+    // A job's progress is its counts of requests: told when they change, not
+    // again for each start or progress step of a request (a pack's progress
+    // window gets every one).
+    void progressToldOncePerChange()
+    {
+        NetJob job("progress", nam);
+        QSignalSpy progress(&job, &Task::progress);
+        QVERIFY(runThree(job, QByteArray(100 * 1024, 'f')));
+        QList<std::pair<qint64, qint64>> told;
+        for (const auto& step : std::as_const(progress))
+            told.append({ step.at(0).toLongLong(), step.at(1).toLongLong() });
+        for (qsizetype i = 1; i < told.size(); ++i)
+            QVERIFY2(told[i] != told[i - 1], qPrintable(QString("%1 of %2 told twice").arg(told[i].first).arg(told[i].second)));
+        QCOMPARE(told.first(), std::make_pair(qint64(0), qint64(3)));
+        QCOMPARE(told.last(), std::make_pair(qint64(3), qint64(3)));
+    }
+
+    // A translation may put the counts in another order, or not hold the
+    // three markers at all; either reads as QString::arg would read it.
+    void translatedStatusText_data()
+    {
+        QTest::addColumn<QString>("translation");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("other order") << "%3 / %2 (%1)" << "3 / 3 (0)";
+        // QString::arg fills the three lowest markers.
+        QTest::newRow("a fourth marker") << "%1 of %2/%3, %4" << "0 of 3/3, %4";
+        QTest::newRow("a percent sign") << "%1 running, 100% of %2/%3" << "0 running, 100% of 3/3";
+    }
+    void translatedStatusText()
+    {
+        QFETCH(QString, translation);
+        QFETCH(QString, status);
+        struct OneText : QTranslator {
+            QString text;
+            QString translate(const char* context, const char* source, const char*, int) const override
+            {
+                return QByteArray(context) == "NetJob" && QByteArray(source).startsWith("Executing %1") ? text : QString();
+            }
+            bool isEmpty() const override { return false; }
+        } translator;
+        translator.text = translation;
+        QCoreApplication::installTranslator(&translator);
+        NetJob job("status", nam, 2);
+        const bool done = runThree(job, "1");
+        QCoreApplication::removeTranslator(&translator);
+        QVERIFY(done);
+        QCOMPARE(job.getStatus(), status);
     }
 
     // A job lets go of each request that succeeded at once, unless its sink
