@@ -76,6 +76,19 @@ protected:
             return QStyledItemDelegate::eventFilter(watched, event);
         if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
             m_sizes.clear();
+        // Rows filled before the window first shows were measured before the
+        // theme styled the view (without its padding), and the rows were laid
+        // out at that height: both again once it is styled, which the view
+        // does when it handles the event, after this.
+        if (event->type() == QEvent::Polish) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_sizes.clear();
+                    m_view->doItemsLayout();
+                },
+                Qt::QueuedConnection);
+        }
         return false;
     }
 

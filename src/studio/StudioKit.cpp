@@ -32,6 +32,9 @@ ToolDialog* makeReport(QWidget* parent, const QString& title, const QString& tex
     box->setReadOnly(true);
     box->setPlainText(text);
     box->setAccessibleName(title);
+    // The report is what the window is for: at its smallest it still shows
+    // a screenful of lines, not the three every text box keeps.
+    box->setMinimumHeight(8 * box->fontMetrics().lineSpacing() + 2 * box->frameWidth() + 8);
     dialog->layout->addWidget(box, 1);
     dialog->addButton(QStringLiteral("COPY REPORT"), [box] { QGuiApplication::clipboard()->setText(box->toPlainText(), QClipboard::Clipboard); });
     dialog->doneButton();

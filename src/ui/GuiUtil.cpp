@@ -279,7 +279,8 @@ public:
     static void update(QWidget* window)
     {
         for (QAbstractScrollArea* area : window->findChildren<QAbstractScrollArea*>()) {
-            if (area->window() != window || insideComboBox(area))
+            // A list's column headings are a view too, of one row.
+            if (area->window() != window || insideComboBox(area) || qobject_cast<QHeaderView*>(area))
                 continue;
             if (auto* view = qobject_cast<QAbstractItemView*>(area)) {
                 keepRowsShown(view);

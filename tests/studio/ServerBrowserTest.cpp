@@ -12,6 +12,7 @@
 #include "support/FakeServerNameLookup.h"
 #include "support/FakeShellServices.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDirIterator>
 #include <QHeaderView>
@@ -285,6 +286,31 @@ private slots:
         larger.setPointSizeF(larger.pointSizeF() * 3);
         page.list->setFont(larger);
         QTRY_VERIFY(page.list->header()->sectionSize(1) > before * 2);
+    }
+
+    // Rows laid out before the window first shows (a row chosen then) take
+    // the theme's padding once it shows: they kept the height and column
+    // widths measured before the theme styled the list.
+    void rowsLaidOutEarlyTakeTheThemesPadding()
+    {
+        const QString before = qApp->styleSheet();
+        qApp->setStyleSheet(QStringLiteral("QTreeView::item { padding:6px; min-height:22px; }"));
+        {
+            ServerBrowser page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() },
+                               nullptr, nullptr, 40);
+            QVERIFY(page.list->topLevelItemCount() > 0);
+            page.list->setCurrentItem(page.list->topLevelItem(0));
+            page.resize(1100, 600);
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            const QTreeWidgetItem* first = page.list->topLevelItem(0);
+            QVERIFY2(QTest::qWaitFor([&] { return page.list->visualItemRect(first).height() >= 34; }),
+                     qPrintable(QString::number(page.list->visualItemRect(first).height())));
+            const int address = page.list->fontMetrics().horizontalAdvance(first->text(1));
+            QVERIFY2(page.list->header()->sectionSize(1) >= address + 12,
+                     qPrintable(QString("%1 for %2").arg(page.list->header()->sectionSize(1)).arg(address)));
+        }
+        qApp->setStyleSheet(before);
     }
 
     void setGroup_data()

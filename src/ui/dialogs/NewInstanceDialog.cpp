@@ -15,6 +15,7 @@
 #include "ui/pages/PageContainer.h"
 #include "ui/pages/modplatform/ImportRequestPage.h"
 #include "ui/pages/modplatform/ModpackProviderBasePage.h"
+#include "ui/widgets/ElidingComboBox.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -81,10 +82,10 @@ struct NewInstanceDialog::Form {
         instDirLabel = new QLabel(dialog);
         instDirLabel->setObjectName(QStringLiteral("instDirLabel"));
         gridLayout_2->addWidget(instDirLabel, 2, 1);
-        instDirBox = new QComboBox(dialog);
+        instDirBox = new ElidingComboBox(dialog);
         instDirBox->setObjectName(QStringLiteral("instDirBox"));
-        // A long instance folder path elides in the box instead of pushing the
-        // dialog past its size.
+        // A long instance folder path elides in the box (whole in its
+        // tooltip) instead of pushing the dialog past its size.
         instDirBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         instDirBox->setMinimumContentsLength(16);
         gridLayout_2->addWidget(instDirBox, 2, 2);

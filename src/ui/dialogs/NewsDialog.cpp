@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -78,10 +80,9 @@ struct NewsDialog::Form {
         gridLayout->addWidget(toggleListButton, 0, 0);
         closeButton = new QPushButton(NewsDialog::tr("Close"), dialog);
         closeButton->setObjectName(QStringLiteral("closeButton"));
-        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        policy.setHorizontalStretch(10);
-        closeButton->setSizePolicy(policy);
-        gridLayout->addWidget(closeButton, 0, 1);
+        // A button of its own size at the right, as in every other dialog.
+        gridLayout->setColumnStretch(1, 1);
+        gridLayout->addWidget(closeButton, 0, 2);
         verticalLayout->addLayout(gridLayout);
         QObject::connect(closeButton, &QPushButton::clicked, dialog, &QDialog::accept);
     }
@@ -95,6 +96,8 @@ NewsDialog::NewsDialog(QList<NewsEntryPtr> entries, Services services, QWidget* 
     ui->setup(this, m_services.net);
     for (const NewsEntryPtr& entry : entries) {
         ui->articleListWidget->addItem(entry->title);
+        // A title wider than the list shows whole here.
+        ui->articleListWidget->item(ui->articleListWidget->count() - 1)->setToolTip(entry->title);
         m_rows.append(entry);
         m_entries.insert(entry->title, entry);
     }
@@ -145,6 +148,30 @@ void NewsDialog::showArticle(const NewsEntryPtr& entry)
         QStringLiteral("<a href='%1'>%2</a>").arg(attributeEscaped(entry->link), entry->title.toHtmlEscaped()));
     ui->currentArticleContentBrowser->setText(entry->content);
     ui->currentArticleContentBrowser->flush();
+}
+
+void NewsDialog::showEvent(QShowEvent* event)
+{
+    // Measured once the theme has styled the rows.
+    keepTitlesShown();
+    QDialog::showEvent(event);
+}
+
+void NewsDialog::keepTitlesShown()
+{
+    // Titles of thirty-odd characters show whole at the dialog's smallest
+    // size, without a sideways scroll bar; a longer one scrolls.
+    QListWidget* list = ui->articleListWidget;
+    list->ensurePolished();
+    const int widest = qMin(list->sizeHintForColumn(0), 36 * list->fontMetrics().averageCharWidth());
+    if (widest <= 0)
+        return;
+    // Beside the rows: the frame and the theme's padding, and the room of a
+    // scroll bar that shows once the list grows.
+    int around = qMax(list->width() - list->viewport()->width(), list->width() - list->contentsRect().width());
+    if (!list->verticalScrollBar()->isVisible())
+        around += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setMinimumWidth(widest + around);
 }
 
 void NewsDialog::toggleArticleList()

@@ -35,10 +35,14 @@ public slots:
     // itself goes by row, so each row keeps its own article.
     void selectedArticleChanged(const QString& title);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     struct Form;
 
     void showArticle(const NewsEntryPtr& entry);
+    void keepTitlesShown();
     SettingsObject* globalSettings() const;
 
     Services m_services;

@@ -1,5 +1,6 @@
 #include "ui/setupwizard/JavaWizardPage.h"
 
+#include "appearance/ContentWidth.h"
 #include "core/settings/SettingsObject.h"
 #include "ui/GuiUtil.h"
 #include "ui/SettingsServices.h"
@@ -14,8 +15,11 @@ JavaWizardPage::JavaWizardPage(Services services, QWidget* parent) : BaseWizardP
     setObjectName(QStringLiteral("javaPage"));
     auto* layout = new QVBoxLayout(this);
     m_java_widget = new JavaWizardWidget(m_services);
-    // A small wizard scrolls the Java rows instead of crushing them.
-    layout->addWidget(GuiUtil::scrollingArea(m_java_widget, this));
+    // A small wizard scrolls the Java rows instead of crushing them, down
+    // only: the memory fields and their units stay whole.
+    QScrollArea* scroll = GuiUtil::scrollingArea(m_java_widget, this);
+    Quorvale::Appearance::keepContentWidth(scroll);
+    layout->addWidget(scroll);
     // The question about going on without Java answers later: a yes goes on.
     connect(m_java_widget, &JavaWizardWidget::leaveWithoutJavaAllowed, this, [this] {
         QWizard* window = wizard();

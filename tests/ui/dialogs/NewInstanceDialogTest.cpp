@@ -21,8 +21,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -87,6 +90,23 @@ struct Makers : NewInstancePageMakers {
             { "vanilla", [](NewInstanceDialog*) -> BasePage* { return new PlainPage("vanilla", "Custom"); } },
         };
     }
+};
+
+// Keeps the text a combo box hands to its label: all the closed box shows.
+class LabelRecordingStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_ComboBoxLabel)
+            if (auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
+                labels.append(combo->currentText);
+                room = subControlRect(CC_ComboBox, combo, SC_ComboBoxEditField, widget).width();
+            }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    mutable QStringList labels;
+    mutable int room = 0;
 };
 
 struct NewInstanceDialogServices : TestServices {
@@ -410,6 +430,29 @@ private slots:
             QCOMPARE(dialog.findChild<QComboBox*>("instDirBox")->itemText(0),
                      QString("Default (%1)").arg(path("instances")));
         }
+    }
+
+    void longFolderIsShortenedInItsBox()
+    {
+        const QString deep = path("instances/" + QString("a-long-folder-name/").repeated(8) + "last");
+        QVERIFY(QDir().mkpath(deep));
+        m_global->set("InstanceDir", deep);
+        // Made first, so it outlives the box that draws with it.
+        LabelRecordingStyle style;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
+        auto* box = dialog.findChild<QComboBox*>("instDirBox");
+        box->setStyle(&style);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QPixmap target(box->size());
+        box->render(&target);
+        QVERIFY(!style.labels.isEmpty());
+        const QString painted = style.labels.last();
+        // Shortened in the middle: the start and the last folder still show.
+        QVERIFY2(box->fontMetrics().horizontalAdvance(painted) <= style.room, qPrintable(painted));
+        QVERIFY2(painted.startsWith("Default (") && painted.endsWith("last)") && painted.contains(QChar(0x2026)),
+                 qPrintable(painted));
+        QCOMPARE(box->toolTip(), QString("Default (%1)").arg(deep));
     }
 
     void folderVanishedAtOk()

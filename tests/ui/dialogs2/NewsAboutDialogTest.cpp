@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,6 +73,25 @@ private slots:
         QVERIFY(titleLabel(dialog)->text().contains("https://e.org/2"));
         list(dialog)->setCurrentRow(0);
         QCOMPARE(article(dialog), QStringLiteral("first body"));
+    }
+
+    // At the dialog's smallest the titles show whole, without a sideways
+    // scroll bar; each is in its row's tooltip too.
+    void titlesShowWholeAtTheSmallestSize()
+    {
+        NewsDialog dialog({ entry("Quorvale Launcher 2.4 released", "body", "https://e.org/1"),
+                            entry("Server watches", "body", "https://e.org/2") },
+                          { installedUiServices().instances });
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.resize(dialog.minimumSizeHint().expandedTo(dialog.minimumSize()));
+        QVERIFY(QTest::qWaitFor([&] { return dialog.size() == dialog.minimumSizeHint().expandedTo(dialog.minimumSize()); }));
+        QApplication::processEvents();
+        QListWidget* titles = list(dialog);
+        QVERIFY2(titles->sizeHintForColumn(0) <= titles->viewport()->width(),
+                 qPrintable(QString("rows need %1, the list shows %2 (%3 wide, at least %4)").arg(titles->sizeHintForColumn(0)).arg(titles->viewport()->width()).arg(titles->width()).arg(titles->minimumWidth())));
+        QVERIFY(!titles->horizontalScrollBar()->isVisible());
+        QCOMPARE(titles->item(0)->toolTip(), QString("Quorvale Launcher 2.4 released"));
     }
 
     void articleByTitle()

@@ -34,6 +34,7 @@
 #include <QStackedWidget>
 #include <QPointer>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTableView>
 #include <QTextEdit>
@@ -84,6 +85,33 @@ bool labelTextCut(const QLabel* label)
     const QRect needed = metrics.boundingRect(QRect(0, 0, room.width(), 1 << 20),
                                               int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0), text);
     return needed.width() > room.width() + 1 || needed.height() > room.height() + 1;
+}
+
+// The width a closed combo box's current text needs beyond the room its
+// label has, or 0: a box that shortens its text says what it draws in its
+// "shownText" property.
+int comboTextOverflow(const QComboBox* box)
+{
+    if (box->isEditable())
+        return 0;
+    const QVariant drawn = box->property("shownText");
+    const QString text = drawn.isValid() ? drawn.toString() : box->currentText();
+    if (text.isEmpty())
+        return 0;
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = false;
+    option.frame = box->hasFrame();
+    option.currentText = text;
+    option.currentIcon = box->itemIcon(box->currentIndex());
+    option.iconSize = box->iconSize();
+    option.subControls = QStyle::SC_All;
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    int room = field.width();
+    if (!option.currentIcon.isNull())
+        room -= option.iconSize.width() + 4;
+    const int needed = box->fontMetrics().horizontalAdvance(text);
+    return needed > room + 1 ? needed - room : 0;
 }
 
 // The height the view's delegate asks for its first row: a shorter row cuts
@@ -411,6 +439,10 @@ QStringList layoutProblems(QWidget* window)
                                 .arg(field->width())
                                 .arg(needed);
         }
+        if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
+            if (const int over = comboTextOverflow(combo))
+                problems << QStringLiteral("%1 cuts its text \"%2\" by %3 px").arg(describe(widget), combo->currentText().left(30)).arg(over);
+        }
         if (isTextBox(widget)) {
             const auto* box = static_cast<const QAbstractScrollArea*>(widget);
             const QSize needed = textBoxContentSize(box);
@@ -436,6 +468,15 @@ QStringList layoutProblems(QWidget* window)
             if (label->isVisibleTo(window) && label->window() == window && !isPartOfAnother(label) && labelTextCut(label))
                 problems << QStringLiteral("%1 cuts its text in a window of fixed size").arg(describe(label));
         }
+    }
+    // A heading row held taller than it asks pushes the rows out of sight.
+    for (const QHeaderView* header : window->findChildren<QHeaderView*>()) {
+        if (header->isVisibleTo(window) && header->window() == window && header->orientation() == Qt::Horizontal
+            && header->height() > 2 * header->sizeHint().height())
+            problems << QStringLiteral("%1 is %2 tall, its headings ask %3")
+                            .arg(describe(header))
+                            .arg(header->height())
+                            .arg(header->sizeHint().height());
     }
     for (const QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
         if (!view->isVisibleTo(window) || view->window() != window || isPartOfAnother(view))

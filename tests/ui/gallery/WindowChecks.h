@@ -19,14 +19,16 @@ QSize minimumWindowSize(const QWidget* window);
 // Visible buttons, labels, combo boxes, fields, spin boxes, text boxes and lists of the
 // shown window that are smaller than the minimum a layout would give them
 // (a wrapped text as tall as its lines at its width), controls with text
-// that their parents cut off, fields narrower than ten characters (or what
+// that their parents cut off, closed combo boxes that cut their current text
+// off rather than shorten it, fields narrower than ten characters (or what
 // they hold), text boxes with less room than twenty characters on three
 // lines, lists that show fewer than three whole rows (or all they have),
 // tiles of an icon list that cut their names, list rows and columns that
 // show fewer than sixteen characters of their text (or all of it), and labels
 // and group titles that start against the left edge of the page area of a
 // paged window; in a window of fixed size, plain-text labels whose text does
-// not fit them (whatever hints they give); list rows shorter than their items
+// not fit them (whatever hints they give); column headings over twice as
+// tall as they ask; list rows shorter than their items
 // (a selection taller than its row); parts drawn faded out (a page still
 // fading in shows an empty frame); and a message box open twice.
 QStringList layoutProblems(QWidget* window);

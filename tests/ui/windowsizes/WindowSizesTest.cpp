@@ -227,6 +227,26 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
+    // A list's column headings keep their own height in a window that keeps
+    // its lists' rows shown: the heading row was held to three rows' height.
+    void headingsKeepTheirHeight()
+    {
+        QDialog dialog;
+        GuiUtil::keepContentShown(&dialog);
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* list = new QTreeWidget(&dialog);
+        list->setHeaderLabels({ QStringLiteral("URL"), QStringLiteral("Error") });
+        for (const char* url : { "https://mods.invalid/a.jar", "https://mods.invalid/b.jar" })
+            list->addTopLevelItem(new QTreeWidgetItem({ QString::fromLatin1(url), QStringLiteral("Host not found") }));
+        layout->addWidget(list);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        settle();
+        QHeaderView* header = list->header();
+        QCOMPARE(header->minimumHeight(), 0);
+        QCOMPARE(header->height(), header->sizeHint().height());
+    }
+
     // The About dialog at its smallest, its copyright wider than the window,
     // and at its first size, where nothing needs to scroll.
     void about_data()

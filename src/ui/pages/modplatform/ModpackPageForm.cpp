@@ -6,6 +6,7 @@
 #include "ui/widgets/ProgressWidget.h"
 #include "ui/widgets/ProjectDescriptionPage.h"
 #include "ui/widgets/ProjectItemDelegate.h"
+#include "ui/widgets/ElidingComboBox.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -78,7 +79,7 @@ void ModpackPageForm::setupUi(QWidget* page, const QString& objectName, bool wit
     label->setObjectName(QStringLiteral("label"));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     hboxLayout->addWidget(label);
-    versionSelectionBox = new QComboBox(page);
+    versionSelectionBox = new ElidingComboBox(page);
     versionSelectionBox->setObjectName(QStringLiteral("versionSelectionBox"));
     // Versions arrive after the box is first shown: it takes the row's free
     // width and room for a long version name, instead of its first size.

@@ -7,6 +7,7 @@
 #include "ui/widgets/ProgressWidget.h"
 #include "ui/widgets/ProjectDescriptionPage.h"
 #include "ui/widgets/ProjectItemDelegate.h"
+#include "ui/widgets/ElidingComboBox.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -126,7 +127,7 @@ void ResourcePage::buildForm()
     m_ui->label = new QLabel(this);
     m_ui->label->setObjectName(QStringLiteral("label"));
     m_ui->label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_ui->versionSelectionBox = new QComboBox(this);
+    m_ui->versionSelectionBox = new ElidingComboBox(this);
     m_ui->versionSelectionBox->setObjectName(QStringLiteral("versionSelectionBox"));
     m_ui->versionSelectionBox->setAccessibleName(tr("Version"));
     m_ui->label->setBuddy(m_ui->versionSelectionBox);

@@ -8,6 +8,7 @@
 #include "ui/pages/modplatform/atlauncher/AtlUserInteractionSupportImpl.h"
 #include "ui/widgets/ProjectDescriptionPage.h"
 #include "ui/widgets/ProjectItemDelegate.h"
+#include "ui/widgets/ElidingComboBox.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -64,7 +65,7 @@ AtlPage::AtlPage(Services services, NewInstanceDialog* dialog, QWidget* parent)
     ui->label->setObjectName(QStringLiteral("label"));
     ui->label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ui->horizontalLayout_2->addWidget(ui->label);
-    ui->versionSelectionBox = new QComboBox(this);
+    ui->versionSelectionBox = new ElidingComboBox(this);
     ui->versionSelectionBox->setObjectName(QStringLiteral("versionSelectionBox"));
     ui->label->setBuddy(ui->versionSelectionBox);
     ui->horizontalLayout_2->addWidget(ui->versionSelectionBox);

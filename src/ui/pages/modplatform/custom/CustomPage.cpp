@@ -187,8 +187,9 @@ CustomPage::CustomPage(Services services, NewInstanceDialog* dialog, QWidget* pa
 {
     Q_ASSERT(m_services.net);
     ui->setupUi(this);
-    // Only 1.21.11 with Fabric is offered: the other choices stay hidden.
-    for (QWidget* hidden : std::initializer_list<QWidget*>{ ui->releaseFilter, ui->snapshotFilter, ui->betaFilter,
+    // Only 1.21.11 with Fabric is offered: the other choices stay hidden,
+    // and so does the heading of the filters, which would head nothing.
+    for (QWidget* hidden : std::initializer_list<QWidget*>{ ui->label, ui->releaseFilter, ui->snapshotFilter, ui->betaFilter,
                                                             ui->alphaFilter, ui->experimentsFilter, ui->noneFilter,
                                                             ui->neoForgeFilter, ui->forgeFilter, ui->quiltFilter,
                                                             ui->liteLoaderFilter })

@@ -6,6 +6,7 @@
 #include "ui/pages/modplatform/ftb/FilterModel.h"
 #include "ui/pages/modplatform/ftb/ListModel.h"
 #include "ui/widgets/ProjectDescriptionPage.h"
+#include "ui/widgets/ElidingComboBox.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -72,7 +73,7 @@ struct FtbPage::Form {
         label->setObjectName(QStringLiteral("label"));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         gridLayout_4->addWidget(label, 0, 1);
-        versionSelectionBox = new QComboBox(page);
+        versionSelectionBox = new ElidingComboBox(page);
         versionSelectionBox->setObjectName(QStringLiteral("versionSelectionBox"));
         label->setBuddy(versionSelectionBox);
         gridLayout_4->addWidget(versionSelectionBox, 0, 2);

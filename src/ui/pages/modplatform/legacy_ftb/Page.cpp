@@ -12,6 +12,7 @@
 #include "ui/pages/modplatform/legacy_ftb/ListModel.h"
 #include "ui/widgets/ProjectDescriptionPage.h"
 #include "ui/widgets/ProjectItemDelegate.h"
+#include "ui/widgets/ElidingComboBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -134,7 +135,7 @@ struct Page::Form {
         label = new QLabel(page);
         label->setObjectName(QStringLiteral("label"));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        versionSelectionBox = new QComboBox(page);
+        versionSelectionBox = new ElidingComboBox(page);
         versionSelectionBox->setObjectName(QStringLiteral("versionSelectionBox"));
         label->setBuddy(versionSelectionBox);
         horizontalLayout_2->addWidget(sortByBox);

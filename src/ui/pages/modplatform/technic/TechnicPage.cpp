@@ -15,6 +15,7 @@
 #include "ui/pages/modplatform/technic/ListModel.h"
 #include "ui/widgets/ProjectDescriptionPage.h"
 #include "ui/widgets/ProjectItemDelegate.h"
+#include "ui/widgets/ElidingComboBox.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -72,7 +73,7 @@ struct TechnicPage::Form {
         label->setObjectName(QStringLiteral("label"));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         horizontalLayout_2->addWidget(label);
-        versionSelectionBox = new QComboBox(page);
+        versionSelectionBox = new ElidingComboBox(page);
         versionSelectionBox->setObjectName(QStringLiteral("versionSelectionBox"));
         label->setBuddy(versionSelectionBox);
         horizontalLayout_2->addWidget(versionSelectionBox);
