@@ -16,6 +16,11 @@
 #include <QTest>
 #include <QUrl>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <thread>
+
 namespace {
 
 bool writePng(const QString& path, QSize size, QColor color)
@@ -118,6 +123,38 @@ private slots:
             QCOMPARE(square.pixelColor(128, picture.top() - 1).alpha(), 0);
         if (picture.left() > 0)
             QCOMPARE(square.pixelColor(picture.left() - 1, 128).alpha(), 0);
+    }
+
+    // The icon holds the picture at the size the grid draws it too, so no
+    // paint scales it down again; the full square stays for larger screens.
+    void iconHoldsTheDrawnSize()
+    {
+        QImage image(640, 360, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        const QIcon icon = ThumbnailRunnable::makeIcon(ThumbnailRunnable::makeThumbnail(image));
+        const QList<QSize> sizes = icon.availableSizes();
+        QVERIFY(sizes.contains(QSize(256, 256)));
+        QVERIFY(sizes.contains(QSize(128, 128)));
+        QCOMPARE(icon.pixmap(QSize(128, 128)).toImage().pixelColor(64, 64), QColor(Qt::blue));
+    }
+
+    // The jobs run behind the GUI thread: their thread's nice value is raised.
+    void jobsYieldToTheGuiThread()
+    {
+        const QString path = m_folder + "/shot.png";
+        QVERIFY(writePng(path, QSize(64, 36), Qt::green));
+        auto cache = std::make_shared<ThumbnailCache>();
+        int before = 0;
+        int after = 0;
+        std::thread worker([&] {
+            before = getpriority(PRIO_PROCESS, gettid());
+            ThumbnailRunnable job(path, cache);
+            job.run();
+            after = getpriority(PRIO_PROCESS, gettid());
+        });
+        worker.join();
+        QVERIFY(!cache->needsRefresh(path));
+        QCOMPARE(after, std::min(before + 10, 19));
     }
 
     void namesAndRename_data()

@@ -8,6 +8,7 @@
 #include "buildconfig/BuildConfigOverride.h"
 #include "ui/pages/instance/ScreenshotsPage.h"
 #include "ui/pages/instance/screenshots/FilterModel.h"
+#include "ui/pages/instance/screenshots/NewestFirstModel.h"
 #include "ui/pages/instance/screenshots/ScreenshotsFSModel.h"
 
 #include <QAbstractButton>
@@ -126,6 +127,28 @@ private slots:
         QCOMPARE(enabledActions(), QStringList{ "actionView_Folder" });
         QCOMPARE(m_page->objectName(), QStringLiteral("ScreenshotsPage"));
         QVERIFY(m_page->apply());
+    }
+
+    // A folder larger than the grid lets in at once still shows every
+    // picture, each with its own thumbnail in the end.
+    void largeFolderShowsEveryThumbnail()
+    {
+        QStringList files;
+        for (int n = 0; n < NewestFirstModel::admitBatch + 60; ++n)
+            files << QStringLiteral("shot%1.png").arg(n);
+        openPage(files);
+        QAbstractItemModel* model = view()->model();
+        const QModelIndex root = view()->rootIndex();
+        const auto thumbnailsShown = [&] {
+            for (int row = 0; row < model->rowCount(root); ++row) {
+                const QIcon icon = model->index(row, 0, root).data(Qt::DecorationRole).value<QIcon>();
+                if (!icon.availableSizes().contains(QSize(256, 256)))
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(QTest::qWaitFor(thumbnailsShown, 60000));
+        QCOMPARE(model->rowCount(root), files.size());
     }
 
     // A screen reader finds every picture as an item named by it, and which are selected.

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 // Pictures named "name@minutes", modified that many minutes after a fixed time.
@@ -94,6 +96,39 @@ private slots:
             QVERIFY(QFileInfo::exists(folder + "/renamed.png"));
         }
         QTRY_COMPARE(shown(grid, folder), after);
+    }
+
+    // A large folder's listing reaches the grid a batch per turn of the event
+    // loop, never all at once, and every picture ends up in its place.
+    void largeFolderArrivesInBatches()
+    {
+        const QString folder = m_dir.filePath("large");
+        QVERIFY(QDir().mkpath(folder));
+        const int count = 3 * NewestFirstModel::admitBatch + 17;
+        QStringList newestFirst;
+        for (int n = 0; n < count; ++n) {
+            QVERIFY(writeAt(folder, QStringLiteral("shot%1@%2").arg(n).arg(n)));
+            newestFirst.prepend(QStringLiteral("shot%1").arg(n));
+        }
+
+        ScreenshotFolder::GridModels grid;
+        QAbstractItemModelTester tester(&grid.display, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        // Connected after the grid's models: counts what one change of the
+        // folder model let through.
+        int shownBefore = 0;
+        int mostAtOnce = 0;
+        connect(&grid.files, &QAbstractItemModel::rowsInserted, this, [&] {
+            const QModelIndex root = grid.shown(folder);
+            const int shownNow = root.isValid() ? grid.display.rowCount(root) : 0;
+            mostAtOnce = std::max(mostAtOnce, shownNow - shownBefore);
+            shownBefore = shownNow;
+        });
+        QSignalSpy loaded(&grid.files, &QFileSystemModel::directoryLoaded);
+        grid.files.setRootPath(folder);
+        QVERIFY(loaded.wait(5000));
+        QTRY_COMPARE(shown(grid, folder), newestFirst);
+        QCOMPARE(grid.order.heldBackForTests(), 0);
+        QVERIFY2(mostAtOnce <= NewestFirstModel::admitBatch, qPrintable(QString::number(mostAtOnce)));
     }
 };
 

@@ -20,7 +20,7 @@ FilterModel::FilterModel(QObject* parent) : QIdentityProxyModel(parent), m_thumb
     m_thumbnailingPool = new QThreadPool();
     m_thumbnailingPool->setMaxThreadCount(4);
     m_thumbnailCache->put(placeholderKey, QIcon::fromTheme(QStringLiteral("screenshot-placeholder")));
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &FilterModel::fileChanged);
+    connect(&m_watcher, &FileWatchList::fileChanged, this, &FilterModel::fileChanged);
     // Jobs end in bursts; the grid hears of them together.
     m_announce.setSingleShot(true);
     m_announce.setInterval(readyBatchMs);
@@ -53,13 +53,8 @@ QVariant FilterModel::data(const QModelIndex& index, int role) const
         QIcon icon;
         if (m_thumbnailCache->lookup(path, icon))
             return icon;
-        if (!m_failed.contains(path)) {
-            // An index kept from inside a change of the folder model would
-            // miss the rest of it; the row is looked up by path then.
-            if (!sourceChangeOpen())
-                self->m_rowOf.insert(path, index);
+        if (!m_failed.contains(path))
             self->queueThumbnail(path);
-        }
         return m_thumbnailCache->lookup(placeholderKey);
     }
     return QIdentityProxyModel::data(index, role);
@@ -150,13 +145,9 @@ void FilterModel::announceReady()
 
 QModelIndex FilterModel::rowOf(const QString& path) const
 {
-    if (const QPersistentModelIndex kept = m_rowOf.value(path); kept.isValid()) {
-        // An index kept from inside a change of the folder model may have
-        // missed a move; it names the row only while that row still holds it.
-        const QModelIndex now = index(kept.row(), kept.column(), kept.parent());
-        if (now == kept)
-            return now;
-    }
+    // Looked up by path, not kept: the grid's layout asks every row for its
+    // decoration, and a kept index per row made every row change of a large
+    // folder walk all of them.
     QFileSystemModel* files = folderModel();
     if (!files || !QFileInfo::exists(path))
         return {};
@@ -171,7 +162,6 @@ void FilterModel::setSourceModel(QAbstractItemModel* source)
         disconnect(old, nullptr, this, nullptr);
     m_sourceLayouts = 0;
     m_rowChanges.clear();
-    m_rowOf.clear();
     QIdentityProxyModel::setSourceModel(source);
     if (!source)
         return;
@@ -251,7 +241,6 @@ void FilterModel::fileChanged(const QString& path)
         // thumbnailed afresh when the grid next asks for it.
         m_watched.remove(path);
         m_failed.remove(path);
-        m_rowOf.remove(path);
         m_thumbnailCache->remove(path);
         return;
     }

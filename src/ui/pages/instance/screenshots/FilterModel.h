@@ -1,11 +1,9 @@
 #pragma once
 
+#include "ui/pages/instance/screenshots/FileWatchList.h"
 #include "ui/pages/instance/screenshots/ThumbnailRunnable.h"
 
-#include <QFileSystemWatcher>
-#include <QHash>
 #include <QIdentityProxyModel>
-#include <QPersistentModelIndex>
 #include <QSet>
 #include <QThreadPool>
 #include <QTimer>
@@ -69,8 +67,6 @@ private:
     QSet<QString> m_pending;
     QSet<QString> m_changedWhilePending;
     QSet<QString> m_ready;
-    // The row that asked for each thumbnail; it follows the folder's sorting.
-    QHash<QString, QPersistentModelIndex> m_rowOf;
     // The folder model inserts rows while its own relayout is open (when
     // sorting places the root folder). Those rows are covered by the relayout
     // and not announced on their own: views and testers may act on any change
@@ -80,6 +76,6 @@ private:
     // it was passed on.
     QVarLengthArray<bool, 4> m_rowChanges;
     QTimer m_announce;
-    QFileSystemWatcher m_watcher;
+    FileWatchList m_watcher;
     int m_jobsStarted = 0;
 };

@@ -5,6 +5,38 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
+#include <cerrno>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// The grid draws its icons at half the thumbnail's size. Without a picture
+// of that size in the icon, every paint of a newly shown cell scaled the
+// square down again on the GUI thread, and the icon engine's cache holds
+// few of them.
+constexpr int drawnSize = 128;
+
+// A pool thread makes thumbnails behind the grid: on a machine whose cores
+// are all busy, the GUI thread goes first. The nice value is the thread's
+// own on Linux; the pool is the model's, so no other work shares it.
+bool lowerThisThread()
+{
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, gettid());
+    return errno == 0 && setpriority(PRIO_PROCESS, gettid(), std::min(nice + 10, 19)) == 0;
+}
+
+void yieldToTheGuiThread()
+{
+    static thread_local const bool lowered = lowerThisThread();
+    Q_UNUSED(lowered);
+}
+
+}  // namespace
+
 ThumbnailRunnable::ThumbnailRunnable(QString path, std::shared_ptr<ThumbnailCache> cache)
     : m_path(std::move(path)), m_cache(std::move(cache))
 {
@@ -31,8 +63,17 @@ QImage ThumbnailRunnable::makeThumbnail(const QImage& image)
     return square;
 }
 
+QIcon ThumbnailRunnable::makeIcon(const QImage& square)
+{
+    QIcon icon(QPixmap::fromImage(square));
+    icon.addPixmap(QPixmap::fromImage(
+        square.scaled(drawnSize, drawnSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    return icon;
+}
+
 void ThumbnailRunnable::run()
 {
+    yieldToTheGuiThread();
     const QFileInfo info(m_path);
     if (info.isDir() || info.suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0
         || !m_cache->needsRefresh(m_path)) {
@@ -46,6 +87,6 @@ void ThumbnailRunnable::run()
         qDebug() << "Error loading screenshot (perhaps too large?):" << m_path << reader.errorString();
         return;
     }
-    m_cache->put(m_path, QIcon(QPixmap::fromImage(makeThumbnail(image))));
+    m_cache->put(m_path, makeIcon(makeThumbnail(image)));
     m_resultEmitter.emitResultsReady(m_path);
 }
