@@ -94,6 +94,10 @@ NewsDialog::NewsDialog(QList<NewsEntryPtr> entries, Services services, QWidget* 
     // Its lists keep three rows and its text boxes a few lines at its smallest.
     GuiUtil::keepContentShown(this);
     ui->setup(this, m_services.net);
+    // Styled before its rows come: a screen reader's bridge lays the list out
+    // as soon as the first row is selected, and rows laid out unstyled would
+    // keep their unstyled height under styled items.
+    ui->articleListWidget->ensurePolished();
     for (const NewsEntryPtr& entry : entries) {
         ui->articleListWidget->addItem(entry->title);
         // A title wider than the list shows whole here.

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -92,6 +93,25 @@ private slots:
                  qPrintable(QString("rows need %1, the list shows %2 (%3 wide, at least %4)").arg(titles->sizeHintForColumn(0)).arg(titles->viewport()->width()).arg(titles->width()).arg(titles->minimumWidth())));
         QVERIFY(!titles->horizontalScrollBar()->isVisible());
         QCOMPARE(titles->item(0)->toolTip(), QString("Quorvale Launcher 2.4 released"));
+    }
+
+    // A screen reader's bridge asks for the selected row's place while the
+    // dialog is still being made; the rows are then as tall as their items.
+    void rowsAskedForBeforeShowAreAsTallAsTheirItems()
+    {
+        const QString previous = qApp->styleSheet();
+        qApp->setStyleSheet(QStringLiteral("QListView::item { padding:6px; border:0; min-height:22px; }"));
+        const auto restore = qScopeGuard([&previous] { qApp->setStyleSheet(previous); });
+        NewsDialog dialog({ entry("One", "body one", "https://e.org/1"), entry("Two", "body two", "https://e.org/2") },
+                          { installedUiServices().instances });
+        QListWidget* titles = list(dialog);
+        titles->visualItemRect(titles->item(0));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const int pitch = titles->visualItemRect(titles->item(1)).top() - titles->visualItemRect(titles->item(0)).top();
+        const int tall = titles->visualItemRect(titles->item(0)).height();
+        QVERIFY(tall > 0);
+        QVERIFY2(pitch >= tall, qPrintable(QStringLiteral("rows %1 apart, items %2 tall").arg(pitch).arg(tall)));
     }
 
     void articleByTitle()
