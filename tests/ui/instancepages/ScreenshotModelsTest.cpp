@@ -125,19 +125,6 @@ private slots:
             QCOMPARE(square.pixelColor(picture.left() - 1, 128).alpha(), 0);
     }
 
-    // The icon holds the picture at the size the grid draws it too, so no
-    // paint scales it down again; the full square stays for larger screens.
-    void iconHoldsTheDrawnSize()
-    {
-        QImage image(640, 360, QImage::Format_RGB32);
-        image.fill(Qt::blue);
-        const QIcon icon = ThumbnailRunnable::makeIcon(ThumbnailRunnable::makeThumbnail(image));
-        const QList<QSize> sizes = icon.availableSizes();
-        QVERIFY(sizes.contains(QSize(256, 256)));
-        QVERIFY(sizes.contains(QSize(128, 128)));
-        QCOMPARE(icon.pixmap(QSize(128, 128)).toImage().pixelColor(64, 64), QColor(Qt::blue));
-    }
-
     // The jobs run behind the GUI thread: their thread's nice value is raised.
     void jobsYieldToTheGuiThread()
     {

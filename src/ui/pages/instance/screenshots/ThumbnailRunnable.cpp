@@ -13,12 +13,6 @@
 
 namespace {
 
-// The grid draws its icons at half the thumbnail's size. Without a picture
-// of that size in the icon, every paint of a newly shown cell scaled the
-// square down again on the GUI thread, and the icon engine's cache holds
-// few of them.
-constexpr int drawnSize = 128;
-
 // A pool thread makes thumbnails behind the grid: on a machine whose cores
 // are all busy, the GUI thread goes first. The nice value is the thread's
 // own on Linux; the pool is the model's, so no other work shares it.
@@ -63,14 +57,6 @@ QImage ThumbnailRunnable::makeThumbnail(const QImage& image)
     return square;
 }
 
-QIcon ThumbnailRunnable::makeIcon(const QImage& square)
-{
-    QIcon icon(QPixmap::fromImage(square));
-    icon.addPixmap(QPixmap::fromImage(
-        square.scaled(drawnSize, drawnSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    return icon;
-}
-
 void ThumbnailRunnable::run()
 {
     yieldToTheGuiThread();
@@ -87,6 +73,6 @@ void ThumbnailRunnable::run()
         qDebug() << "Error loading screenshot (perhaps too large?):" << m_path << reader.errorString();
         return;
     }
-    m_cache->put(m_path, makeIcon(makeThumbnail(image)));
+    m_cache->put(m_path, QIcon(QPixmap::fromImage(makeThumbnail(image))));
     m_resultEmitter.emitResultsReady(m_path);
 }

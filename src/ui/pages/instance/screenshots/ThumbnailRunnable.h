@@ -22,8 +22,6 @@ public:
 
     // The scaled picture centred on a transparent square; null for a null image.
     static QImage makeThumbnail(const QImage& image);
-    // The square's icon, which also holds it at the size the grid draws it.
-    static QIcon makeIcon(const QImage& square);
 
     QString m_path;
     std::shared_ptr<ThumbnailCache> m_cache;
