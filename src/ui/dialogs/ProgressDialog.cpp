@@ -33,9 +33,11 @@ namespace {
 // often for the step rows, whose word-wrapped, selectable labels cost far
 // more to lay out and which, changing faster, could not be read anyway.
 // Following the overall figures every 16 ms instead cost a 5,000-file
-// install about an eighth more of the GUI thread's time per file.
+// install about an eighth more of the GUI thread's time per file, and the
+// rows every 100 ms instead of 250 about a tenth more: each rows frame lays
+// out and paints every row's labels again.
 constexpr qint64 frameMs = 50;
-constexpr qint64 rowsFrameMs = 100;
+constexpr qint64 rowsFrameMs = 250;
 
 // Milliseconds until something last changed at `last` may change again.
 qint64 waitAfter(const QElapsedTimer& last, qint64 interval)
