@@ -38,6 +38,7 @@
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -174,24 +175,42 @@ void FlameCreationTask::executeTask()
 
 void FlameCreationTask::buildInstance()
 {
-    if (!m_manifest.isLoaded) {
-        m_manifest = {};
-        if (auto read = Flame::readManifestFile(m_manifest, FS::combinePath(stagingPath(), QStringLiteral("manifest.json")));
-            !read) {
-            emitFailed(tr("Could not understand pack manifest:\n") + read.error());
-            return;
-        }
-    }
-    // The overrides of a large pack take a while to list, move and check;
-    // an abort would delete the staging folder under the worker's feet.
+    // The manifest of a large pack takes a while to read, and the overrides
+    // to list, move and check; an abort would delete the staging folder under
+    // the worker's feet.
     setAbortable(false);
+    struct Built {
+        std::optional<Flame::Manifest> manifest;  // read here, when it was not yet
+        QString unreadable;
+        PlacedOverrides placed;
+    };
+    const bool loaded = m_manifest.isLoaded;
     runOnWorker(
         this,
-        [staging = stagingPath(), overrides = m_manifest.overrides, root = m_rootPath] {
-            return placeFlameOverrides(staging, overrides, root);
+        [staging = stagingPath(), overrides = loaded ? m_manifest.overrides : QString(), loaded, root = m_rootPath] {
+            Built built;
+            QString wanted = overrides;
+            if (!loaded) {
+                built.manifest.emplace();
+                if (auto read = Flame::readManifestFile(*built.manifest, FS::combinePath(staging, QStringLiteral("manifest.json")));
+                    !read) {
+                    built.unreadable = read.error();
+                    return built;
+                }
+                wanted = built.manifest->overrides;
+            }
+            built.placed = placeFlameOverrides(staging, wanted, root);
+            return built;
         },
-        [this](const PlacedOverrides& placed) {
+        [this](Built built) {
             setAbortable(true);
+            if (built.manifest)
+                m_manifest = std::move(*built.manifest);
+            if (!built.unreadable.isEmpty()) {
+                emitFailed(tr("Could not understand pack manifest:\n") + built.unreadable);
+                return;
+            }
+            const PlacedOverrides& placed = built.placed;
             if (!placed.error.isEmpty()) {
                 emitFailed(placed.error);
                 return;

@@ -29,13 +29,15 @@ namespace {
 // How often at most the window follows its task. A job of thousands of small
 // files reports many times a millisecond, and each change of a label or a row
 // is laid out and painted again, so the window takes the last report of each
-// frame instead: 20 times a second for the overall bar and texts, and less
+// frame instead: 10 times a second for the overall bar and texts, and less
 // often for the step rows, whose word-wrapped, selectable labels cost far
 // more to lay out and which, changing faster, could not be read anyway.
-// Following the overall figures every 16 ms instead cost a 5,000-file
-// install about an eighth more of the GUI thread's time per file.
-constexpr qint64 frameMs = 50;
-constexpr qint64 rowsFrameMs = 100;
+// The frames follow the clock, not the files: on a busy machine an install
+// takes longer and its window's frames cost more per file. Following the
+// overall figures every 50 ms and the rows every 100 ms instead cost a
+// 5,000-file install about a fifth more of the GUI thread's time per file.
+constexpr qint64 frameMs = 100;
+constexpr qint64 rowsFrameMs = 250;
 
 // Milliseconds until something last changed at `last` may change again.
 qint64 waitAfter(const QElapsedTimer& last, qint64 interval)
