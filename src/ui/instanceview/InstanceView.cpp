@@ -132,7 +132,9 @@ void InstanceView::rowsRemoved()
 void InstanceView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QAbstractItemView::currentChanged(current, previous);
-    if (!QAccessible::isActive() || !current.isValid())
+    // Focus is told only where it is: a tile made current by the program
+    // (a view not yet shown, or the search field in use) moves no reader.
+    if (!QAccessible::isActive() || !current.isValid() || !hasFocus())
         return;
     QAccessibleEvent event(this, QAccessible::Focus);
     // The child is named as the view's own reading counts it; a reading

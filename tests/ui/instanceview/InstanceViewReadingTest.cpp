@@ -72,6 +72,9 @@ private slots:
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(grid.view.get());
         QVERIFY(face);
         QCOMPARE(face->tableInterface() != nullptr, table);
+        grid.view->activateWindow();
+        grid.view->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(grid.view.get()));
         focusSeen.clear();
         grid.view->setCurrentIndex(grid.proxy.index(4, 0));
         QCOMPARE(focusSeen.size(), 1);
@@ -82,6 +85,21 @@ private slots:
             QVERIFY(cell);
             QCOMPARE(cell->text(QAccessible::Name), QString("I4 Instance"));
         }
+    }
+
+    // Made current while the focus is elsewhere (the main window selects the
+    // instance it opened with before it shows): no focus is told.
+    void noFocusToldForAViewWithoutIt()
+    {
+        tableInstalled = true;
+        GridView grid;
+        for (int i = 0; i < 3; ++i)
+            grid.library.add(QString("i%1").arg(i), QString("I%1").arg(i));
+        grid.build(600);
+        grid.view->hide();
+        focusSeen.clear();
+        grid.view->setCurrentIndex(grid.proxy.index(2, 0));
+        QVERIFY(focusSeen.isEmpty());
     }
 };
 
