@@ -112,7 +112,16 @@ function(quorvale_register_test name)
     # Tests that need an X server get one of their own from xvfb-run; without
     # it they run offscreen and skip.
     set(on_x OFF)
-    if(name IN_LIST QUORVALE_XVFB_TESTS AND QUORVALE_XVFB_RUN)
+    set(on_bus OFF)
+    if(name IN_LIST QUORVALE_ATSPI_TESTS AND QUORVALE_XVFB_RUN AND QUORVALE_DBUS_RUN_SESSION
+       AND QUORVALE_ATSPI_BUS_LAUNCHER)
+        set(on_x ON)
+        set(on_bus ON)
+        set(command ${ARGN})
+        list(POP_FRONT command program)
+        add_test(NAME ${name} COMMAND ${QUORVALE_DBUS_RUN_SESSION} -- ${PROJECT_SOURCE_DIR}/tests/with-atspi-bus.sh
+            ${QUORVALE_XVFB_RUN} -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${program}> ${command})
+    elseif(name IN_LIST QUORVALE_XVFB_TESTS AND QUORVALE_XVFB_RUN)
         set(on_x ON)
         # Only a leading target name is turned into its path.
         set(command ${ARGN})
@@ -138,6 +147,10 @@ function(quorvale_register_test name)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/offscreen.json;QT_FORCE_STDERR_LOGGING=1;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1")
     if(on_x)
         set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT QT_QPA_PLATFORM=xcb)
+    endif()
+    if(on_bus)
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+                     QUORVALE_ATSPI_BUS_LAUNCHER=${QUORVALE_ATSPI_BUS_LAUNCHER})
     endif()
     # CTest starts the costliest tests first; in a fresh build it has no times
     # of its own yet and would start them in the order declared, leaving a slow

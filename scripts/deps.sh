@@ -28,6 +28,8 @@ if [ "${QUORVALE_WITH_TESTS:-0}" = 1 ]; then
     # The sign-in dialog's QR code is read back with zbarimg; the skin preview
     # draws with Mesa's software OpenGL under Xvfb.
     packages+=(zbar-tools libgl1-mesa-dri libglx-mesa0)
+    # Tests of what a screen reader's bridge reads start its assistive bus.
+    packages+=(at-spi2-core)
 fi
 if [ "${QUORVALE_WITH_FUZZ:-0}" = 1 ]; then
     packages+=(clang-16 libclang-rt-16-dev)

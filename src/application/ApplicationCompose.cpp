@@ -36,7 +36,6 @@
 #include "instances/InstanceList.h"
 #include "instances/StagingPolicy.h"
 #include "net/HttpMetaCache.h"
-#include "appearance/AccessibleScrollArea.h"
 #include "appearance/StarLayer.h"
 #include "appearance/StudioChoosers.h"
 #include "shell/MainWindow.h"
@@ -52,8 +51,7 @@
 #include "tools/DownloadCenter.h"
 #include "tools/ModDownloadDialogs.h"
 #include "tools/ToolContext.h"
-#include "ui/AccessibleButton.h"
-#include "ui/AccessibleComboBox.h"
+#include "ui/AccessibleReadings.h"
 #include "ui/FileChooser.h"
 #include "ui/InstanceLaunchHook.h"
 #include "ui/SettingsServices.h"
@@ -77,12 +75,10 @@
 #include "ui/dialogs/NetworkJobFailedPrompt.h"
 #include "ui/dialogs/NewInstanceFlow.h"
 #include "ui/instance/InstanceWindow.h"
-#include "ui/instanceview/AccessibleInstanceView.h"
 #include "ui/pages/GenericPageProvider.h"
 #include "ui/themes/ThemeManager.h"
 #include "ui/themes/ThemeServices.h"
 
-#include <QAccessible>
 #include <QDir>
 #include <QNetworkAccessManager>
 
@@ -175,10 +171,7 @@ void Application::installCoreServices()
     });
     InstanceServices::install(m_instanceServices.get());
     // Before any window exists, so the first query for the grid finds it.
-    QAccessible::installFactory(accessibleInstanceViewFactory);
-    QAccessible::installFactory(accessibleButtonFactory);
-    QAccessible::installFactory(accessibleComboBoxFactory);
-    Quorvale::installAccessibleScrollArea();
+    Quorvale::installAccessibleReadings();
     m_gameServices = std::make_unique<ApplicationGameServices>(this);
     GameServices::install(m_gameServices.get());
     // Content downloads announce themselves through the shell's tray notices.

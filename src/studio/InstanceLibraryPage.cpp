@@ -40,6 +40,9 @@ InstanceLibraryPage::InstanceLibraryPage(Services services, QWidget* parent, boo
     doneButton();
 
     connect(search, &QLineEdit::textChanged, this, [this] { refill(); });
+    // Styled before it is filled: a screen reader's bridge lays the rows out
+    // as they come, and unstyled they stay closer than their items are tall.
+    list->ensurePolished();
     refill();
     search->setFocus();
 }

@@ -27,6 +27,9 @@ ToolDialog* makeModCollectionPage(const StudioContext& services, QWidget* parent
     auto* list = new QListWidget(&dialog);
     list->setObjectName(QStringLiteral("collectionList"));
     list->setAccessibleName(QStringLiteral("Collections"));
+    // Styled before it is filled: a screen reader's bridge lays the rows out
+    // as they come, and unstyled they stay closer than their items are tall.
+    list->ensurePolished();
     list->addItems(collections->keys());
     dialog.layout->addWidget(list, 1);
 

@@ -157,6 +157,7 @@ ToolDialog* buildSkinStudio(const StudioContext& services, QWidget* parent, int 
         // Four rows stay visible beside the preview, which takes the spare height.
         favorites->setMinimumHeight(favorites->fontMetrics().height() * 4 + 24);
         dialog->layout->addWidget(favorites, 0);
+        favorites->ensurePolished();  // styled before filled: a bridge lays out rows as they come
         const auto refill = [favorites, folder] {
             favorites->clear();
             favorites->addItems(skinFavoriteNames(folder));

@@ -73,6 +73,10 @@ public:
                 connect(model, &QAbstractItemModel::layoutChanged, this, &RowsFloor::schedule);
             }
         }
+        // Styled before it is measured: measuring lays a list's rows out, and
+        // a list laid out before its style sheet keeps the unstyled places.
+        if (!m_view->testAttribute(Qt::WA_WState_Polished))
+            m_view->ensurePolished();
         const QModelIndex root = m_view->rootIndex();
         const int count = model ? model->rowCount(root) : 0;
         int spacing = 0;
@@ -158,8 +162,11 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
-            case QEvent::Show:
             case QEvent::Polish:
+                // Seen before the style polishes the view: measured once it has.
+                schedule();
+                break;
+            case QEvent::Show:
             case QEvent::FontChange:
             case QEvent::StyleChange:
                 if (watched == m_view)

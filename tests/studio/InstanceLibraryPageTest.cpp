@@ -66,6 +66,21 @@ private slots:
         m_prompts.asked.clear();
         m_prompts.initialTexts.clear();
     }
+
+    // Filled as it is built; a screen reader's bridge lays the rows out then.
+    void rowsAskedForBeforeShowAreAsTallAsTheirItems()
+    {
+        const auto rows = studiofixtures::rowsAfterAnEarlyAsk(
+            [] {
+                return new InstanceLibraryPage({ .studio = Quorvale::Studio::StudioServices::get(),
+                                                 .prompts = Quorvale::Studio::StudioPrompts::get() },
+                                               nullptr, false);
+            },
+            "libraryList");
+        QVERIFY(rows.tall > 0);
+        QVERIFY2(rows.pitch >= rows.tall, qPrintable(QString("rows %1 apart, items %2 tall").arg(rows.pitch).arg(rows.tall)));
+    }
+
     void cleanup() { m_library.reset(); }
 
     // The rows put in the instance list's order (an instance's id is its name in lower case).

@@ -17,10 +17,12 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QList>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -205,6 +207,35 @@ inline int busyWindows()
         if (widget->isVisible() && (widget->objectName() == QLatin1String("quorvaleBusy") || widget->inherits("ProgressDialog")))
             ++count;
     return count;
+}
+
+// A page's list as a screen reader's bridge leaves it: the bridge asks where
+// a row is as the list is filled, before the window is styled or shown. The
+// rows' pitch and the first item's height once the window shows, under the
+// program's rules for list rows; zeros when the window did not show.
+struct RowSpacing {
+    int pitch = 0;
+    int tall = 0;
+};
+inline RowSpacing rowsAfterAnEarlyAsk(const std::function<QWidget*()>& make, const QString& listName)
+{
+    const QString previous = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QListView::item { padding:6px; border:0; min-height:22px; }"));
+    RowSpacing spacing;
+    {
+        const std::unique_ptr<QWidget> window(make());
+        auto* list = window->findChild<QListWidget*>(listName);
+        if (list && list->count() >= 2) {
+            list->visualItemRect(list->item(0));
+            window->show();
+            if (QTest::qWaitForWindowExposed(window.get())) {
+                spacing.tall = list->visualItemRect(list->item(0)).height();
+                spacing.pitch = list->visualItemRect(list->item(1)).top() - list->visualItemRect(list->item(0)).top();
+            }
+        }
+    }
+    qApp->setStyleSheet(previous);
+    return spacing;
 }
 
 }  // namespace studiofixtures

@@ -19,6 +19,7 @@
 #include "tools/ToolFixtures.h"
 #include "ui/dialogs/GuardedDialog.h"
 #include "support/InstalledStudioContext.h"
+#include "StudioFixtures.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -563,6 +564,18 @@ private slots:
         QVERIFY(dialogsClosed());
         QCOMPARE(m_prompts.proposed, QStringList({ "skin" }));
         QCOMPARE(listed, stored ? QStringList({ name + ".png" }) : QStringList());
+    }
+
+    // Filled as it is built; a screen reader's bridge lays the rows out then.
+    void favoriteRowsAskedForBeforeShowAreAsTallAsTheirItems()
+    {
+        const QString folder = m_services.data + "/account-skins/favorites";
+        writeImage(folder + "/beta.png", QSize(64, 64));
+        writeImage(folder + "/Alpha.png", QSize(64, 64));
+        const auto rows = studiofixtures::rowsAfterAnEarlyAsk(
+            [] { return buildSkinStudio(installedStudioContext(), nullptr, 44); }, "skinFavorites");
+        QVERIFY(rows.tall > 0);
+        QVERIFY2(rows.pitch >= rows.tall, qPrintable(QString("rows %1 apart, items %2 tall").arg(rows.pitch).arg(rows.tall)));
     }
 
     void favoriteNameExistsAndOrder()

@@ -403,6 +403,16 @@ private slots:
         QCOMPARE(recorder.shown.last().text, QString("Could not write session notes."));
     }
 
+    // Filled as it is built; a screen reader's bridge lays the rows out then.
+    void collectionRowsAskedForBeforeShowAreAsTallAsTheirItems()
+    {
+        writeStore(instance(), { { "collections", QJsonObject{ { "main", QJsonArray{ "a.jar" } }, { "second", QJsonArray{} } } } });
+        const auto rows = studiofixtures::rowsAfterAnEarlyAsk(
+            [this] { return makeModCollectionPage(installedStudioContext(), nullptr, instance()); }, "collectionList");
+        QVERIFY(rows.tall > 0);
+        QVERIFY2(rows.pitch >= rows.tall, qPrintable(QString("rows %1 apart, items %2 tall").arg(rows.pitch).arg(rows.tall)));
+    }
+
     void collections()
     {
         for (const char* name : { "a.jar", "b.jar.disabled", "c.jar" })

@@ -17,6 +17,11 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QListWidget>
+#include <QScopeGuard>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QTest>
 #include <QWindow>
 #include <QToolTip>
@@ -68,6 +73,46 @@ class GuiUtilTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A view is given its floor of rows while its window is built, before
+    // either is styled, and measuring the rows lays them out: the places laid
+    // out then, without the sheet's padding, are the places it keeps.
+    void rowsMeasuredBeforeShowAreAsTallAsTheirItems_data()
+    {
+        QTest::addColumn<bool>("tree");
+        QTest::newRow("list") << false;
+        QTest::newRow("tree") << true;
+    }
+    void rowsMeasuredBeforeShowAreAsTallAsTheirItems()
+    {
+        QFETCH(bool, tree);
+        const QString previous = qApp->styleSheet();
+        qApp->setStyleSheet(QStringLiteral("QListView::item, QTreeView::item { padding:6px; border:0; min-height:22px; }"));
+        const auto restore = qScopeGuard([&previous] { qApp->setStyleSheet(previous); });
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        QAbstractItemView* view = nullptr;
+        if (tree) {
+            auto* widget = new QTreeWidget(&window);
+            widget->setHeaderHidden(true);
+            for (int i = 0; i < 5; ++i)
+                new QTreeWidgetItem(widget, { QString("Row %1").arg(i) });
+            view = widget;
+        } else {
+            auto* widget = new QListWidget(&window);
+            for (int i = 0; i < 5; ++i)
+                widget->addItem(QString("Row %1").arg(i));
+            view = widget;
+        }
+        layout->addWidget(view);
+        GuiUtil::keepRowsShown(view, 4);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect first = view->visualRect(view->model()->index(0, 0));
+        const int pitch = view->visualRect(view->model()->index(1, 0)).top() - first.top();
+        QVERIFY(first.height() > 0);
+        QVERIFY2(pitch >= first.height(), qPrintable(QString("rows %1 apart, items %2 tall").arg(pitch).arg(first.height())));
+    }
+
     // A first size shrinks until its frame fits the available area, never
     // below the minimum.
     void sizeOnScreen_data()

@@ -23,6 +23,7 @@
 
 #include <QDebug>
 #include <QDesktopServices>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QTextBrowser>

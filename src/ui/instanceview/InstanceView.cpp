@@ -132,11 +132,20 @@ void InstanceView::rowsRemoved()
 void InstanceView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QAbstractItemView::currentChanged(current, previous);
-    if (QAccessible::isActive() && current.isValid()) {
-        QAccessibleEvent event(this, QAccessible::Focus);
-        event.setChild(current.row());
-        QAccessible::updateAccessibility(&event);
-    }
+    // Focus is told only where it is: a tile made current by the program
+    // (a view not yet shown, or the search field in use) moves no reader.
+    if (!QAccessible::isActive() || !current.isValid() || !hasFocus())
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    // The child is named as the view's own reading counts it; a reading
+    // without the tiles as cells (Qt's plain scroll area, where the table
+    // is not installed) has no such child, and a tool asking for it reads
+    // past the end of its list.
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface* table = face ? face->tableInterface() : nullptr;
+    if (QAccessibleInterface* cell = table ? table->cellAt(current.row(), current.column()) : nullptr)
+        event.setChild(face->indexOfChild(cell));
+    QAccessible::updateAccessibility(&event);
 }
 
 // Layout

@@ -1,10 +1,7 @@
 #include "AccessibilityChecks.h"
 
-#include "ui/AccessibleButton.h"
-#include "ui/AccessibleComboBox.h"
-#include "ui/instanceview/AccessibleInstanceView.h"
+#include "ui/AccessibleReadings.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -22,9 +19,7 @@ private slots:
     void initTestCase()
     {
         // As the program does at start-up.
-        QAccessible::installFactory(accessibleInstanceViewFactory);
-        QAccessible::installFactory(accessibleButtonFactory);
-        QAccessible::installFactory(accessibleComboBoxFactory);
+        Quorvale::installAccessibleReadings();
     }
 
     void seesWhatAKeyboardUserMisses_data()

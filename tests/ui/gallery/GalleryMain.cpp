@@ -13,6 +13,7 @@
 #include "WindowChecks.h"
 
 #include "appearance/Appearance.h"
+#include "ui/AccessibleReadings.h"
 
 #include <QApplication>
 #include <QImage>
@@ -26,6 +27,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Read by a screen reader's bridge as the program is.
+    Quorvale::installAccessibleReadings();
     const QStringList args = app.arguments();
     if (args.size() == 5 && args.at(1) == QLatin1String("--shrink")) {
         const QImage shot(args.at(2));

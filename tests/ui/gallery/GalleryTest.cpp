@@ -2,11 +2,8 @@
 #include "Gallery.h"
 #include "WindowChecks.h"
 
-#include "ui/AccessibleButton.h"
-#include "ui/AccessibleComboBox.h"
-#include "ui/instanceview/AccessibleInstanceView.h"
+#include "ui/AccessibleReadings.h"
 
-#include <QAccessible>
 #include <QHash>
 #include <QImage>
 #include <QSet>
@@ -49,9 +46,7 @@ private slots:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
         QSettings(QStringLiteral("Quorvale"), QStringLiteral("Appearance")).setValue("reducedMotion", true);
         // As the program does at start-up.
-        QAccessible::installFactory(accessibleInstanceViewFactory);
-        QAccessible::installFactory(accessibleButtonFactory);
-        QAccessible::installFactory(accessibleComboBoxFactory);
+        Quorvale::installAccessibleReadings();
     }
 
     // Every widget theme and every icon theme gets every shot, and no picture
