@@ -204,10 +204,28 @@ public:
         fitContent();
     }
 
+    // The area asks for its content's least width and a bar beside it, so a
+    // window too tall for its screen keeps its content's width and scrolls
+    // only down; a content wider than the screen still scrolls across, as
+    // the window's fit then gives way in width too.
+    void keepContentWidth()
+    {
+        m_keepWidth = true;
+        updateGeometry();
+    }
+
     QSize sizeHint() const override
     {
         // Where there is room, the content takes the room it would without the area.
         return widget() ? widget()->sizeHint() : QScrollArea::sizeHint();
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        QSize least = QScrollArea::minimumSizeHint();
+        if (m_keepWidth && widget())
+            least.setWidth(contentWidth());
+        return least;
     }
 
 protected:
@@ -226,11 +244,22 @@ protected:
     }
 
 private:
+    int contentWidth() const
+    {
+        const QWidget* content = widget();
+        return neededSize(content, content->width()).width() + verticalScrollBar()->sizeHint().width()
+            + 2 * frameWidth();
+    }
+
     void fitContent()
     {
         QWidget* content = widget();
         if (!content)
             return;
+        if (m_keepWidth && contentWidth() != m_askedWidth) {
+            m_askedWidth = contentWidth();
+            updateGeometry();
+        }
         const QSize view = maximumViewportSize();
         const QSize bars(verticalScrollBar()->sizeHint().width(), horizontalScrollBar()->sizeHint().height());
         // A scroll bar takes room from the other direction: settle which show.
@@ -253,6 +282,9 @@ private:
         if (content->size() != size)
             content->resize(size);
     }
+
+    bool m_keepWidth = false;
+    int m_askedWidth = -1;
 };
 
 // Puts the parts of the window that asked for it (the property
@@ -294,7 +326,9 @@ bool wrapContent(QWidget* window)
         QWidget* central = main->takeCentralWidget();
         if (!central)
             return false;
-        QScrollArea* scroll = fittingScrollArea(central, main);
+        auto* scroll = new FittingScrollArea(main);
+        scroll->hold(central);
+        scroll->keepContentWidth();
         scroll->setObjectName(QLatin1String(scrollName));
         // The window's own background shows through, as it did.
         central->setAutoFillBackground(false);
@@ -315,7 +349,9 @@ bool wrapContent(QWidget* window)
     auto* outer = new QVBoxLayout(dialog);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    QScrollArea* scroll = fittingScrollArea(content, dialog);
+    auto* scroll = new FittingScrollArea(dialog);
+    scroll->hold(content);
+    scroll->keepContentWidth();
     scroll->setObjectName(QLatin1String(scrollName));
     content->setAutoFillBackground(false);
     outer->addWidget(scroll, 1);
@@ -388,6 +424,7 @@ public:
         if (fit.scrolls && wrapContent(window))
             fit = fitWindow(frame, margins, m_own, contentMinimum(window, width), area);
         m_applied = fit.minimum;
+        m_hint = window->minimumSizeHint();
         if (window->minimumSize() != fit.minimum)
             window->setMinimumSize(fit.minimum);
         if (window->size() != fit.size)
@@ -409,13 +446,14 @@ public:
             // The window system has framed the window since, or it was made
             // larger than its screen: fit it again once the event is done.
             // A move by the user keeps the frame it had.
-            if (m_window->isVisible() && !m_queued && (frameMarginsOf(m_window) != m_margins || (tooLarge() && !insists()))) {
-                m_queued = true;
-                QMetaObject::invokeMethod(this, [this] {
-                    m_queued = false;
-                    fit();
-                }, Qt::QueuedConnection);
-            }
+            if (frameMarginsOf(m_window) != m_margins || (tooLarge() && !insists()))
+                queueFit();
+            break;
+        case QEvent::LayoutRequest:
+            // What the content needs changed since the last fit (a page
+            // shown, a text grown): its minimum follows.
+            if (m_fitted && m_window->minimumSizeHint() != m_hint)
+                queueFit();
             break;
         default:
             break;
@@ -424,6 +462,17 @@ public:
     }
 
 private:
+    void queueFit()
+    {
+        if (!m_window->isVisible() || m_queued)
+            return;
+        m_queued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_queued = false;
+            fit();
+        }, Qt::QueuedConnection);
+    }
+
     // The window set again the minimum a fit had to shrink (a floor of its
     // own that follows its content): it keeps it rather than the two taking
     // turns for ever.
@@ -459,6 +508,7 @@ private:
     QSize m_own;
     QSize m_applied{ -1, -1 };
     QMargins m_margins;
+    QSize m_hint;
     bool m_fitted = false;
     bool m_queued = false;
 };
@@ -472,10 +522,16 @@ WindowFit fitWindow(const QRect& frame, const QMargins& margins, QSize ownMinimu
     const QSize room = (area.size() - extra).expandedTo(QSize(1, 1));
     const QSize content = contentMinimum.expandedTo(QSize(0, 0));
     WindowFit fit;
-    fit.scrolls = content.width() > room.width() || content.height() > room.height();
+    const bool across = content.width() > room.width();
+    const bool down = content.height() > room.height();
+    fit.scrolls = across || down;
     fit.minimum = ownMinimum.expandedTo(QSize(0, 0)).boundedTo(room);
-    if (!fit.scrolls)
-        fit.minimum = fit.minimum.expandedTo(content);
+    // Only the direction short of room gives way: a window too tall for its
+    // screen keeps the width its content needs, and scrolls only down.
+    if (!across)
+        fit.minimum.setWidth(std::max(fit.minimum.width(), content.width()));
+    if (!down)
+        fit.minimum.setHeight(std::max(fit.minimum.height(), content.height()));
     fit.size = (frame.size() - extra).boundedTo(room).expandedTo(fit.minimum);
     const QSize outer = fit.size + extra;
     fit.framePos.setX(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - outer.width() + 1)));

@@ -27,7 +27,8 @@ struct WindowFit {
 
 // The fit of a window whose frame is now at frame, its frame taking margins
 // around the window, that asks for ownMinimum and whose content needs
-// contentMinimum, inside area. A window that fits keeps its place.
+// contentMinimum, inside area. A window that fits keeps its place; where the
+// content is too large in one direction, only that direction gives way.
 WindowFit fitWindow(const QRect& frame, const QMargins& margins, QSize ownMinimum, QSize contentMinimum,
                     const QRect& area);
 
@@ -41,9 +42,10 @@ QSize sizeOnScreen(QSize wanted, QSize minimum, QSize frameExtra, QSize availabl
 void keepOnScreen(QWidget* window);
 
 // Fits a main window or dialog into its screen's available area now and
-// keeps it fitted: again once the window system tells its frame, and when the
-// window goes to another screen. Where the area is too small for what the
-// window asks, its minimum shrinks to the area and its content (a main
+// keeps it fitted: again once the window system tells its frame, when what
+// its layout needs changes and when the window goes to another screen. Where
+// the area is too small for what the window asks, its minimum shrinks to the
+// area in the direction short of room only, and its content (a main
 // window's central widget, a dialog's own layout but for a button row at its
 // foot) moves into a scroll area. Qt's own dialogs and windows of one fixed
 // size are only placed. Safe to call again.

@@ -9,7 +9,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace Quorvale::Studio {
 
@@ -38,6 +41,24 @@ private:
     std::function<void()> m_choose;
 };
 
+// Rows as wide as the list's view at most: a long row is cut short with an
+// ellipsis where a small window leaves it no room, rather than the whole
+// list scrolling sideways.
+class ViewWidthRows : public QStyledItemDelegate {
+public:
+    explicit ViewWidthRows(QListWidget* list) : QStyledItemDelegate(list), m_list(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize hint = QStyledItemDelegate::sizeHint(option, index);
+        hint.setWidth(std::min(hint.width(), m_list->viewport()->width()));
+        return hint;
+    }
+
+private:
+    QListWidget* m_list;
+};
+
 }  // namespace
 
 ToolListDialog::ToolListDialog(const StudioContext& services, QWidget* parent, MinecraftInstance* instance, bool palette)
@@ -61,6 +82,11 @@ ToolListDialog::ToolListDialog(const StudioContext& services, QWidget* parent, M
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("quorvaleToolList"));
     m_list->setAccessibleName(QStringLiteral("Tools"));
+    m_list->setItemDelegate(new ViewWidthRows(m_list));
+    m_list->setTextElideMode(Qt::ElideRight);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Laid out again as the view's width changes, so the rows follow it.
+    m_list->setResizeMode(QListView::Adjust);
     layout->addWidget(m_list, 1);
     QPushButton* open = addButton(QStringLiteral("OPEN SELECTED TOOL"), [this] { choose(); });
     open->setObjectName(QStringLiteral("quorvaleOpenTool"));

@@ -75,8 +75,12 @@ private slots:
         QTest::newRow("minimum past a small screen, content fits")
             << QRect(0, 0, 1062, 731) << title << QSize(1060, 700) << QSize(700, 300) << small << QSize(1022, 541)
             << QSize(1022, 541) << QPoint(0, 28) << false;
+        // Only the direction short of room gives way.
         QTest::newRow("content past a small screen") << QRect(0, 0, 762, 791) << title << QSize() << QSize(430, 700)
-                                                     << small << QSize(0, 0) << QSize(760, 541) << QPoint(0, 28) << true;
+                                                     << small << QSize(430, 0) << QSize(760, 541) << QPoint(0, 28) << true;
+        QTest::newRow("content wider than a small screen")
+            << QRect(0, 0, 1202, 331) << title << QSize() << QSize(1100, 300) << small << QSize(0, 300)
+            << QSize(1022, 300) << QPoint(0, 28) << true;
         QTest::newRow("left of the area") << QRect(-300, 100, 502, 331) << title << QSize() << QSize(100, 100) << small
                                           << QSize(100, 100) << QSize(500, 300) << QPoint(0, 100) << false;
     }
@@ -115,6 +119,30 @@ private slots:
         QVERIFY(buttons->isVisible());
         const QRect shown(buttons->mapTo(&dialog, QPoint(0, 0)), buttons->size());
         QVERIFY(dialog.rect().contains(shown));
+    }
+
+    // A dialog too tall for its screen but not too wide: made as small as it
+    // goes, its content keeps its width and scrolls only down.
+    void tallDialogKeepsItsContentWidth()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QDialog dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        QWidget* content = needing(QSize(area.width() / 2, area.height() + 200));
+        layout->addWidget(content);
+        layout->addWidget(new QDialogButtonBox(QDialogButtonBox::Ok));
+        Quorvale::Appearance::fitToScreen(&dialog);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        settle();
+        dialog.resize(dialog.minimumSize());
+        settle();
+        auto* scroll = dialog.findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        QVERIFY2(dialog.width() > area.width() / 2, qPrintable(QString::number(dialog.width())));
+        QVERIFY(scroll->verticalScrollBar()->isVisible());
+        QVERIFY2(!scroll->horizontalScrollBar()->isVisible(), qPrintable(QString::number(scroll->horizontalScrollBar()->maximum())));
+        QVERIFY(content->width() >= area.width() / 2);
     }
 
     // A text that wraps onto more lines than the screen holds, in a dialog

@@ -13,6 +13,7 @@
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace Quorvale;
@@ -166,6 +167,38 @@ private slots:
         const int tall = list->visualItemRect(list->item(0)).height();
         QVERIFY(tall > 0);
         QVERIFY2(pitch >= tall, qPrintable(QStringLiteral("rows %1 apart, items %2 tall").arg(pitch).arg(tall)));
+    }
+
+    // At the least size a player can give them, the palette and the tools
+    // window cut long rows short: the list never scrolls sideways.
+    void rowsFitTheListAtTheLeastSize_data()
+    {
+        QTest::addColumn<bool>("palette");
+        QTest::newRow("palette") << true;
+        QTest::newRow("tools window") << false;
+    }
+    void rowsFitTheListAtTheLeastSize()
+    {
+        QFETCH(bool, palette);
+        const QString previous = qApp->styleSheet();
+        qApp->setStyleSheet(itemRules);
+        const auto restore = qScopeGuard([&previous] { qApp->setStyleSheet(previous); });
+        Studio::ToolListDialog dialog(installedStudioContext(), nullptr, nullptr, palette);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.resize(dialog.minimumSizeHint().expandedTo(dialog.minimumSize()));
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+        QListWidget* list = dialog.list();
+        QVERIFY(list->count() > 1);
+        const int room = list->viewport()->width();
+        QVERIFY2(!list->horizontalScrollBar()->isVisible() || list->horizontalScrollBar()->maximum() == 0,
+                 qPrintable(QStringLiteral("scrolls %1 px sideways").arg(list->horizontalScrollBar()->maximum())));
+        for (int row = 0; row < list->count(); ++row) {
+            const QRect shown = list->visualItemRect(list->item(row));
+            QVERIFY2(shown.left() >= 0 && shown.right() < room,
+                     qPrintable(QStringLiteral("row %1 spans %2..%3 of %4").arg(row).arg(shown.left()).arg(shown.right()).arg(room)));
+        }
     }
 
     void windowSizes()

@@ -323,6 +323,39 @@ private slots:
         });
     }
 
+    // On the small screen the library, whose cards fit, shows no scroll bar,
+    // and a hub page that does not fit one, reaching the foot of the page.
+    void mainWindowPagesShowOneBarOnlyWhereTheyDoNotFit()
+    {
+        QScreen* small = screenNamed("Compact");
+        withWindow("main-window/home-first-size", [&](QWidget* shown) {
+            auto* stack = shown->findChild<QStackedWidget*>(QStringLiteral("quorvaleContentStack"));
+            QVERIFY(stack);
+            for (int page = 0; page < stack->count(); ++page) {
+                QWidget* each = stack->widget(page);
+                const bool library = each->findChild<QWidget*>(QStringLiteral("quorvaleInstanceView")) != nullptr;
+                const bool hub = each->findChild<QWidget*>(QStringLiteral("quorvaleHubPage")) != nullptr;
+                if (!library && !hub)
+                    continue;
+                stack->setCurrentIndex(page);
+                QStringList problems = problemsOn(shown, small, {});
+                const QList<QScrollBar*> bars = shownScrollBars(shown);
+                QStringList names;
+                for (QScrollBar* bar : bars)
+                    names << nameOf(areaOf(bar));
+                if ((library && !bars.isEmpty()) || bars.size() > 1)
+                    problems << QStringLiteral("scroll bars of ") + names.join(QLatin1String(", "));
+                for (QScrollBar* bar : bars) {
+                    const int foot = bar->mapTo(shown, QPoint(0, bar->height())).y();
+                    const int pageFoot = stack->parentWidget()->mapTo(shown, QPoint(0, stack->parentWidget()->height())).y();
+                    if (bar->orientation() == Qt::Vertical && foot < pageFoot - 1)
+                        problems << QStringLiteral("%1's bar ends at %2, the page at %3").arg(nameOf(areaOf(bar))).arg(foot).arg(pageFoot);
+                }
+                QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("page %1: ").arg(page) + problems.join(QLatin1Char('\n'))));
+            }
+        });
+    }
+
     // Settings on the small screen: one scroll bar where a page does not
     // fit, none where it does.
     void settingsPagesScrollOnce_data()
@@ -354,6 +387,33 @@ private slots:
                     bars << nameOf(areaOf(bar));
                 QVERIFY2(bars.isEmpty(), qPrintable(bars.join(QLatin1String(", "))));
             }
+        });
+    }
+
+    // Dialogs too tall for the small screen but not too wide, made as small
+    // as a player can: their content keeps its width and scrolls only down.
+    void tallDialogsKeepTheirWidthAtTheirMinimum_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("mod list") << "dialogs2/modlist-csv";
+        QTest::newRow("pack export") << "dialogs2/export-pack-modrinth";
+    }
+    void tallDialogsKeepTheirWidthAtTheirMinimum()
+    {
+        QFETCH(QString, window);
+        QScreen* small = screenNamed("Compact");
+        withWindow(window, [&](QWidget* shown) {
+            QStringList problems = problemsOn(shown, small, {});
+            shown->resize(shown->minimumSize());
+            settle();
+            for (QScrollBar* bar : shownScrollBars(shown)) {
+                if (bar->orientation() == Qt::Horizontal)
+                    problems << QStringLiteral("%1 scrolls %2 px sideways in a window %3 wide")
+                                    .arg(nameOf(areaOf(bar)))
+                                    .arg(bar->maximum())
+                                    .arg(shown->width());
+            }
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         });
     }
 
