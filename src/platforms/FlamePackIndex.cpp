@@ -169,8 +169,9 @@ QString validFileName(const QString& name)
 }
 
 // readIndexedVersion over the bytes of one file object; false when the
-// cursor stopped (on anything the tree reader might read otherwise).
-bool readVersionFast(PlatformJson::Cursor& cursor, ModPlatform::IndexedVersion& version, EntryCache& cache)
+// cursor stopped (on anything the tree reader might read otherwise). fileName
+// gets the name as the reply gave it.
+bool readVersionFast(PlatformJson::Cursor& cursor, ModPlatform::IndexedVersion& version, EntryCache& cache, QString& fileName)
 {
     enum { GameVersions, ModId, Id, FileDate, DisplayName, DownloadUrl, FileName, ReleaseType, Hashes, Dependencies };
     static constexpr std::array<std::string_view, 10> names{ "gameVersions", "modId",    "id",          "fileDate", "displayName",
@@ -203,7 +204,6 @@ bool readVersionFast(PlatformJson::Cursor& cursor, ModPlatform::IndexedVersion& 
     version.projectId = modId;
     version.fileId = fileId;
     version.versionType = releaseType(release);
-    QString fileName;
     if (!members.at(FileDate).readString(version.date) || !members.at(DisplayName).readString(version.version) ||
         !members.at(FileName).readString(fileName))
         return false;
@@ -430,9 +430,11 @@ std::optional<FileListPage> readFileListPage(const QByteArray& reply)
                 return std::nullopt;
             while (cursor.nextElement()) {
                 ModPlatform::IndexedVersion version;
-                if (!readVersionFast(cursor, version, cache))
+                QString fileName;
+                if (!readVersionFast(cursor, version, cache, fileName))
                     return std::nullopt;
                 page.files.append(std::move(version));
+                page.givenFileNames.append(std::move(fileName));
             }
         } else if (key == "pagination") {
             std::string_view raw;

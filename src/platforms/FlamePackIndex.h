@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <expected>
 #include <optional>
@@ -22,6 +23,7 @@ ModPlatform::ResourceType resourceTypeFromClassId(int classId);
 // A page of a project's file list ({"data": [...], "pagination": {...}}).
 struct FileListPage {
     QList<ModPlatform::IndexedVersion> files;  // read by readIndexedVersion, in reply order
+    QStringList givenFileNames;                 // each file's "fileName" as the reply gave it, before cleaning
     qint64 index = 0;
     qint64 resultCount = 0;
     qint64 totalCount = 0;

@@ -58,7 +58,8 @@ QString flameByTree(const QByteArray& reply)
         auto version = Flame::readIndexedVersion(value.toObject());
         if (!version)
             return QStringLiteral("error: ") + version.error();
-        lines << describeRecord(*version);
+        // The name as given, before cleaning: pack imports judge that one.
+        lines << describeRecord(*version) << QStringLiteral("given ") + value.toObject().value(QLatin1String("fileName")).toString();
     }
     const QJsonObject pagination = object.value(QLatin1String("pagination")).toObject();
     lines << QStringLiteral("pages %1 %2 %3")
@@ -71,8 +72,10 @@ QString flameByTree(const QByteArray& reply)
 QString flameStraight(const Flame::FileListPage& page)
 {
     QStringList lines;
-    for (const IndexedVersion& version : page.files)
-        lines << describeRecord(version);
+    if (page.givenFileNames.size() != page.files.size())
+        return QStringLiteral("%1 given names for %2 files").arg(page.givenFileNames.size()).arg(page.files.size());
+    for (qsizetype i = 0; i < page.files.size(); ++i)
+        lines << describeRecord(page.files.at(i)) << QStringLiteral("given ") + page.givenFileNames.at(i);
     lines << QStringLiteral("pages %1 %2 %3").arg(page.index).arg(page.resultCount).arg(page.totalCount);
     return lines.join(QLatin1Char('\n'));
 }
@@ -227,6 +230,8 @@ private slots:
         QTest::newRow("id written as a fraction") << straightFileList({ straightFileWith("\"id\": 11", "\"id\": 11.0") }) << false;
         QTest::newRow("id with an exponent") << straightFileList({ straightFileWith("\"id\": 11", "\"id\": 1e2") }) << false;
         QTest::newRow("id past int") << straightFileList({ straightFileWith("\"id\": 11", "\"id\": 3000000000") }) << false;
+        QTest::newRow("name leading out") << straightFileList({ straightFileWith("f-1.0.jar\",", "../../f-1.0.jar\",") }) << true;
+        QTest::newRow("name escaped and not ASCII") << straightFileList({ straightFileWith("f-1.0.jar\",", "sub\\\\f-\\u00e9\xc3\xa9.jar\",") }) << true;
         QTest::newRow("id negative") << straightFileList({ straightFileWith("\"id\": 11", "\"id\": -11") }) << true;
         QTest::newRow("id a string") << straightFileList({ straightFileWith("\"id\": 11", "\"id\": \"11\"") }) << false;
         QTest::newRow("id twice") << straightFileList({ straightFileWith("\"id\": 11", "\"id\": 11, \"id\": 13") }) << false;

@@ -14,6 +14,7 @@
 #include "platforms/ModrinthPackIndex.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,6 +31,9 @@ bool hasUsableUrl(const ModPlatform::IndexedVersion& version)
 
 // The workers that read the file lookup's answer, at most.
 constexpr qsizetype answerReaders = 3;
+
+// Milliseconds between the file names the status shows while the answers are taken in.
+constexpr qint64 statusInterval = 50;
 
 bool blockedWithSha1(const ModPlatform::IndexedVersion& version)
 {
@@ -156,6 +160,18 @@ void FileResolvingTask::filesRead(FilesAnswer answer)
 FileResolvingTask::FilesAnswer FileResolvingTask::readFilesAnswer(const QByteArray& response)
 {
     FilesAnswer answer;
+    // Straight from the bytes, as a file list page is read: for a pack of
+    // thousands of files the tree took a quarter of a second before the
+    // downloads could begin. An answer that reading does not take whole is
+    // read as a tree below, with its errors.
+    if (auto page = Flame::readFileListPage(response)) {
+        answer.entries.reserve(page->files.size());
+        for (qsizetype i = 0; i < page->files.size(); ++i) {
+            const QString& givenName = page->givenFileNames.at(i);
+            answer.entries.append({ std::move(page->files[i]), givenName, Modpacks::isPlainFileName(givenName) });
+        }
+        return answer;
+    }
     const auto fail = [&answer](const QString& where, const QString& message) {
         answer.failure = where;
         answer.message = message;
@@ -283,6 +299,10 @@ void FileResolvingTask::projectsRead(const ProjectsAnswer& answer)
         qWarning() << "Error while parsing CurseForge projects response:" << answer.documentError;
         qWarning() << answer.response;
     }
+    // A file's name a few times a second: for thousands of files the texts
+    // alone, each passed up through the tasks to the window, took a tenth of
+    // a second.
+    QElapsedTimer shown;
     for (const ProjectsAnswer::Element& element : answer.elements) {
         if (element.outcome == ProjectsAnswer::Outcome::BadElement) {
             qDebug() << element.error << answer.data;
@@ -291,7 +311,10 @@ void FileResolvingTask::projectsRead(const ProjectsAnswer& answer)
         Flame::File* file = byProject.value(element.id);
         if (!file)
             continue;
-        setStatus(tr("Parsing API response from CurseForge for '%1'...").arg(file->version.fileName));
+        if (!shown.isValid() || shown.elapsed() >= statusInterval) {
+            setStatus(tr("Parsing API response from CurseForge for '%1'...").arg(file->version.fileName));
+            shown.start();
+        }
         file->pack = answer.packs.value(element.id);
         if (element.outcome == ProjectsAnswer::Outcome::BadPack) {
             qDebug() << element.error << answer.data;
