@@ -28,6 +28,7 @@
 #include "application/TranslationsModel.h"
 #include "buildconfig/BuildConfig.h"
 #include "core/FileSystem.h"
+#include "core/WorkerPool.h"
 #include "core/Sandbox.h"
 #include "core/settings/SettingsStores.h"
 #include "game/MinecraftInstance.h"
@@ -53,6 +54,8 @@
 #include "ui/dialogs/LaunchControllerPrompts.h"
 #include "ui/dialogs/NetworkJobFailedPrompt.h"
 #include "ui/dialogs/NewInstanceFlow.h"
+#include "ui/instance/InstanceWindow.h"
+#include "ui/instance/ViewLogWindow.h"
 #include "ui/pages/GenericPageProvider.h"
 #include "ui/themes/ThemeManager.h"
 #include "ui/themes/ThemeServices.h"
@@ -163,12 +166,19 @@ Application::~Application()
     Logging::setLogFile(nullptr);
     Logging::setLineSink(nullptr);
     ProgramLogSink::setModel(nullptr);
-    // The window goes before the lists it shows, also one closed while the
-    // event loop ended before its deferred deletion.
+    // The windows go before the lists they show, also one closed while the
+    // event loop ended before its deferred deletion, and instance and log
+    // windows still open: a window never deleted kept its pages' work (the
+    // screenshot thumbnails) running past the application's end.
     delete m_mainWindow.data();
+    QList<QPointer<QWidget>> windows;
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* closed = qobject_cast<MainWindow*>(window))
-            delete closed;
+        windows.append(window);
+    // Deleting one window also deletes the windows it parents.
+    for (const QPointer<QWidget>& window : windows)
+        if (window && !window->parentWidget() &&
+            (qobject_cast<MainWindow*>(window) || qobject_cast<InstanceWindow*>(window) || qobject_cast<ViewLogWindow*>(window)))
+            delete window.data();
     // Controllers still held end before the instances they launch, and
     // creations still running before the list they commit to.
     m_launchRegistry.reset();
@@ -199,6 +209,10 @@ Application::~Application()
     m_updater.reset();
     m_network.reset();
     m_trashPortal.reset();
+    // Work let go of by the windows and services (pools deleted on a worker
+    // once their running jobs end) ends while the application still stands:
+    // a thumbnail made after it found no application to make its picture in.
+    workerPool()->waitForDone();
 }
 
 void Application::onAboutToQuit()
