@@ -244,6 +244,11 @@ constexpr qint64 kHandOverBytes = 256 * 1024;
 // (or at exit when there was none). QThread::wait() would return before the
 // thread has run its thread-local clean-up, which frees what Qt keeps per
 // thread; a joined thread has finished it.
+// They run at the normal policy. Under SCHED_IDLE they would give their core
+// to the network and GUI threads at once, and a pack of many small files
+// downloads faster on a few busy cores, but an unprivileged thread cannot
+// leave that policy, and a writer starved while it holds a lock the GUI
+// thread takes would freeze the window on a loaded machine.
 class WriterThreads {
 public:
     static WriterThreads& instance()
