@@ -246,9 +246,12 @@ constexpr qint64 kHandOverBytes = 256 * 1024;
 // thread; a joined thread has finished it.
 // They run at the normal policy. Under SCHED_IDLE they would give their core
 // to the network and GUI threads at once, and a pack of many small files
-// downloads faster on a few busy cores, but an unprivileged thread cannot
-// leave that policy, and a writer starved while it holds a lock the GUI
-// thread takes would freeze the window on a loaded machine.
+// sometimes downloads faster on a few busy cores, but with every core taken
+// by other programs (a game, a build) the writers would get almost no CPU
+// and the install would crawl; a writer starved while it holds a lock the
+// GUI thread takes would freeze the window, and an unprivileged thread
+// cannot leave that policy. SCHED_BATCH (no wake-up preemption) gained
+// nothing.
 class WriterThreads {
 public:
     static WriterThreads& instance()
