@@ -24,8 +24,10 @@
 // Nanoseconds a fresh bare QNetworkAccessManager takes to fetch every address
 // into <folder>/<last segment>, `parallel` requests in flight at a time (as
 // the download job keeps them), each body written as it arrives; -1 when a
-// request failed or a file could not be written.
-inline qint64 bareQtFetchParallel(const QList<QUrl>& urls, const QString& folder, int parallel)
+// request failed or a file could not be written. whenFetched runs once the
+// last file is written, while the manager and its thread are still there.
+inline qint64 bareQtFetchParallel(const QList<QUrl>& urls, const QString& folder, int parallel,
+                                  const std::function<void()>& whenFetched = {})
 {
     QNetworkAccessManager nam;
     QEventLoop loop;
@@ -64,6 +66,8 @@ inline qint64 bareQtFetchParallel(const QList<QUrl>& urls, const QString& folder
     QMetaObject::invokeMethod(&loop, send, Qt::QueuedConnection);
     loop.exec();
     const qint64 elapsed = timer.nsecsElapsed();
+    if (whenFetched)
+        whenFetched();
     return ok ? elapsed : -1;
 }
 

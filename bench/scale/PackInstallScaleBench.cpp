@@ -28,6 +28,7 @@
 #include "PackFixtures.h"
 #include "PackInstallReferences.h"
 #include "StandInServer.h"
+#include "ThreadCpu.h"
 
 #include "application/Logging.h"
 #include "application/ProgramLogSink.h"
@@ -297,7 +298,20 @@ struct Install {
     // The GUI thread's own CPU time (user and system) over the install: unlike
     // the wall times it does not grow with the machine's load.
     qint64 guiCpu = 0;
+    // The CPU of each kind of thread and of the server over the download phase.
+    QMap<QString, qint64> downloadCpu;
 };
+
+// The kinds of CPU reading in the order they are printed.
+const QStringList kCpuKinds = { "GUI", "network", "writers", "other", "server" };
+
+qint64 cpuTotal(const QMap<QString, qint64>& spent)
+{
+    qint64 total = 0;
+    for (const qint64 cpu : spent)
+        total += cpu;
+    return total;
+}
 
 // The calling thread's CPU time so far, in nanoseconds.
 qint64 threadCpuNs()
@@ -312,7 +326,8 @@ qint64 threadCpuNs()
 // One install of the pack by address through the staging wrapper, its
 // download job and (unless told not to) the progress window, as the main
 // window runs it; with `accessible`, the accessibility client follows it.
-Install runInstall(PackEnvironment& env, const QString& base, int count, bool withWindow, bool accessible, int round)
+Install runInstall(PackEnvironment& env, const QString& base, qint64 serverPid, int count, bool withWindow,
+                   bool accessible, int round)
 {
     Install run;
     const qint64 cpuStart = threadCpuNs();
@@ -325,14 +340,20 @@ Install runInstall(PackEnvironment& env, const QString& base, int count, bool wi
     task->setIcon("default");
     std::unique_ptr<Task> staging(env.list->wrapInstanceTask(task));
     qint64 downloadStart = -1;
+    ThreadCpu::Reading downloadCpuStart;
     const QString allDone = QStringLiteral("%1 out of %1 complete").arg(count);
     QObject::connect(staging.get(), &Task::status, staging.get(), [&](const QString& status) {
-        if (downloadStart < 0 && status == QLatin1String("Downloading mods..."))
+        if (downloadStart < 0 && status == QLatin1String("Downloading mods...")) {
+            // Read first, so that the reading is not part of the phase.
+            downloadCpuStart = ThreadCpu::Reading::now(serverPid);
             downloadStart = clock.nsecsElapsed();
+        }
     });
     QObject::connect(staging.get(), &Task::details, staging.get(), [&](const QString& details) {
-        if (downloadStart >= 0 && run.download < 0 && details == allDone)
+        if (downloadStart >= 0 && run.download < 0 && details == allDone) {
             run.download = clock.nsecsElapsed() - downloadStart;
+            run.downloadCpu = ThreadCpu::Reading::now(serverPid).spentSince(downloadCpuStart);
+        }
     });
     QTimer queries;
     AccessibilityClient client;
@@ -401,9 +422,11 @@ qint64 residentAfter(int ms)
 }  // namespace
 
 // The bare Qt client and the records floor, run by the benchmark as a child
-// of its own: prints "bare <ns>", "bare-cpu <ns>" (its GUI thread's CPU time)
-// and "floor <ns>".
-int runReferences(const QString& certificate, const QString& urlFile, const QString& folder, int count)
+// of its own: prints "bare <ns>", "bare-cpu <ns>" (its GUI thread's CPU time),
+// "bare-threads <kind>=<ns>..." (each kind of thread's and the server's CPU
+// while it fetched) and "floor <ns>".
+int runReferences(const QString& certificate, const QString& urlFile, const QString& folder, int count,
+                  qint64 serverPid)
 {
     if (!trustCertificate(certificate))
         return fail("no certificate in " + certificate);
@@ -421,7 +444,12 @@ int runReferences(const QString& certificate, const QString& urlFile, const QStr
     };
     fresh();
     const qint64 cpuStart = threadCpuNs();
-    const qint64 bareTime = bareQtFetchParallel(urls, folder, 6);
+    const ThreadCpu::Reading threadsStart = ThreadCpu::Reading::now(serverPid);
+    QMap<QString, qint64> threadsSpent;
+    // Read before the client's network thread ends with it.
+    const qint64 bareTime = bareQtFetchParallel(urls, folder, 6, [&] {
+        threadsSpent = ThreadCpu::Reading::now(serverPid).spentSince(threadsStart);
+    });
     const qint64 bareCpu = threadCpuNs() - cpuStart;
     if (bareTime < 0 || QDir(folder).entryList(QDir::Files).size() != count)
         return fail("the bare Qt client failed or did not write every file");
@@ -431,6 +459,10 @@ int runReferences(const QString& certificate, const QString& urlFile, const QStr
         return fail("the records floor could not make its files");
     std::printf("bare %lld\nbare-cpu %lld\nfloor %lld\n", static_cast<long long>(bareTime),
                 static_cast<long long>(bareCpu), static_cast<long long>(floorTime));
+    std::printf("bare-threads");
+    for (auto it = threadsSpent.cbegin(); it != threadsSpent.cend(); ++it)
+        std::printf(" %s=%lld", qPrintable(it.key()), static_cast<long long>(it.value()));
+    std::printf("\n");
     return 0;
 }
 
@@ -440,13 +472,15 @@ int main(int argc, char** argv)
     boundKeptFreeMemory();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 6 && args[1] == QLatin1String("--references"))
-        return runReferences(args[2], args[3], args[4], args[5].toInt());
+    if (args.size() == 7 && args[1] == QLatin1String("--references"))
+        return runReferences(args[2], args[3], args[4], args[5].toInt(), args[6].toLongLong());
     if (args.size() != 4) {
         std::fprintf(stderr, "usage: pack-install-scale-bench <www folder> <base url> <cert file>\n");
         return 2;
     }
     const QString www = args[1];
+    // The script's nginx keeps its pid beside the served folder.
+    const qint64 serverPid = ThreadCpu::pidFromFile(www + "/../nginx.pid");
     const QString base = args[2];
     const int count = qMax(1, qEnvironmentVariableIntValue("FILES") ? qEnvironmentVariableIntValue("FILES") : 20000);
     // WINDOW=0 runs the install without its progress window, to see what
@@ -551,20 +585,28 @@ int main(int argc, char** argv)
         QList<qint64> bare;
         QList<qint64> bareCpu;
         QList<qint64> floor;
+        QList<QMap<QString, qint64>> bareThreads;
     } refs;
     const auto takeReferences = [&]() -> bool {
         QProcess references;
         references.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         references.start(QCoreApplication::applicationFilePath(),
-                         { "--references", args[3], urlList.fileName(), refOut, QString::number(count) });
+                         { "--references", args[3], urlList.fileName(), refOut, QString::number(count),
+                           QString::number(serverPid) });
         if (!references.waitForFinished(-1) || references.exitStatus() != QProcess::NormalExit ||
             references.exitCode() != 0)
             return false;
         qint64 bare = -1;
         qint64 floor = -1;
         qint64 bareCpu = -1;
+        QMap<QString, qint64> bareThreads;
         for (const QByteArray& line : references.readAllStandardOutput().split('\n')) {
-            if (line.startsWith("bare-cpu "))
+            if (line.startsWith("bare-threads")) {
+                for (const QByteArray& field : line.mid(12).split(' ')) {
+                    if (const qsizetype equals = field.indexOf('='); equals > 0)
+                        bareThreads[QString::fromLatin1(field.left(equals))] = field.mid(equals + 1).toLongLong();
+                }
+            } else if (line.startsWith("bare-cpu "))
                 bareCpu = line.mid(9).toLongLong();
             else if (line.startsWith("bare "))
                 bare = line.mid(5).toLongLong();
@@ -578,6 +620,7 @@ int main(int argc, char** argv)
         refs.bare << bare;
         refs.bareCpu << bareCpu;
         refs.floor << floor;
+        refs.bareThreads << bareThreads;
         return true;
     };
     if (!takeReferences())
@@ -608,7 +651,7 @@ int main(int argc, char** argv)
     for (int round = 0; round < 3; ++round) {
         const QStringList folders = env.instanceFolders();
         ::sync();
-        installs << runInstall(env, base, count, withWindow, false, round + 1);
+        installs << runInstall(env, base, serverPid, count, withWindow, false, round + 1);
         if (!installs.last().ok)
             return fail("the install failed: " + installs.last().reason);
         if (const QString wrong = checkInstalled(env, folders, count); !wrong.isEmpty())
@@ -640,7 +683,8 @@ int main(int argc, char** argv)
         for (const bool accessible : { true, false }) {
             const QStringList folders = env.instanceFolders();
             ::sync();
-            const Install run = runInstall(env, base, count, withWindow, accessible, int(installs.size() + followed.size()) + 1);
+            const Install run = runInstall(env, base, serverPid, count, withWindow, accessible,
+                                           int(installs.size() + followed.size()) + 1);
             if (!run.ok)
                 return fail("the install failed: " + run.reason);
             if (const QString wrong = checkInstalled(env, folders, count); !wrong.isEmpty())
@@ -664,6 +708,8 @@ int main(int argc, char** argv)
         std::printf("%s %d: %.3f s (%.1f us per file), downloads %.3f s, GUI thread CPU %.3f s (%.1f us per file)\n",
                     what, i + 1, run.total / 1e9, run.total / 1e3 / count, run.download / 1e9, run.guiCpu / 1e9,
                     run.guiCpu / 1e3 / count);
+        std::printf("  CPU in the download phase: %s\n",
+                    qPrintable(ThreadCpu::perFile(run.downloadCpu, count, kCpuKinds)));
     };
     for (int i = 0; i < installs.size(); ++i)
         printInstall("install", i, installs[i]);
@@ -695,6 +741,22 @@ int main(int argc, char** argv)
     const qint64 bareCpu = *std::min_element(refs.bareCpu.cbegin(), refs.bareCpu.cend());
     std::printf("bare Qt client's GUI thread CPU, least: %.3f s (%.1f us per file)\n", bareCpu / 1e9,
                 bareCpu / 1e3 / count);
+    // Where an install's extra time goes on busy cores: its threads' CPU per
+    // file against the bare client's, each side's least in all.
+    const auto byCpu = [](const QMap<QString, qint64>& a, const QMap<QString, qint64>& b) {
+        return cpuTotal(a) < cpuTotal(b);
+    };
+    const auto leastBare = std::min_element(refs.bareThreads.cbegin(), refs.bareThreads.cend(), byCpu);
+    QList<QMap<QString, qint64>> installCpu;
+    for (const Install& run : std::as_const(installs))
+        installCpu << run.downloadCpu;
+    const auto leastInstall = std::min_element(installCpu.cbegin(), installCpu.cend(), byCpu);
+    if (leastBare != refs.bareThreads.cend() && leastInstall != installCpu.cend() && cpuTotal(*leastBare) > 0) {
+        std::printf("CPU while the files download, least in all: the install's %s; the bare Qt client's %s (%.2fx)\n",
+                    qPrintable(ThreadCpu::perFile(*leastInstall, count, kCpuKinds)),
+                    qPrintable(ThreadCpu::perFile(*leastBare, count, kCpuKinds)),
+                    double(cpuTotal(*leastInstall)) / double(cpuTotal(*leastBare)));
+    }
     std::printf("%d files: curl %.3f s, bare Qt client %.3f s (best), records floor %.3f s (best)%s\n", count,
                 curlTime / 1e9, bareTime / 1e9, floorTime / 1e9,
                 withWindow ? "" : " (installs without the progress window)");
