@@ -3,20 +3,28 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <QString>
 
 #include <time.h>
 #include <unistd.h>
+
+// The fields of a /proc/.../stat file after the command name (which may hold
+// spaces), so the first is the file's third field (the state); empty when
+// the file cannot be read.
+inline QList<QByteArray> procStatFields(const QString& path)
+{
+    QFile stat(path);
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2).split(' ');
+}
 
 // Milliseconds since this process started; the kernel keeps the start in
 // clock ticks since boot (10 ms steps on most systems).
 inline double msSinceProcessStart()
 {
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    // Fields after the command name, which may hold spaces, start with the third.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    const QList<QByteArray> fields = procStatFields(QStringLiteral("/proc/self/stat"));
     if (fields.size() < 20)
         return -1;
     const double startTicks = fields.at(19).toDouble();

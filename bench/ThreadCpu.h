@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProcessClock.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -16,31 +18,28 @@
 namespace ThreadCpu {
 
 // The CPU time in nanoseconds of a /proc/.../stat file, or -1.
-inline qint64 statCpuNs(const QString& statPath, qint64* parent = nullptr)
+inline qint64 statCpuNs(const QString& statPath)
 {
-    QFile stat(statPath);
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.read(1024);
-    // Fields after the command name, which may hold spaces, start with the third.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    const QList<QByteArray> fields = procStatFields(statPath);
     if (fields.size() < 13)
         return -1;
-    if (parent)
-        *parent = fields.at(1).toLongLong();
     static const qint64 ticksPerSecond = sysconf(_SC_CLK_TCK);
     return (fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1'000'000'000 / ticksPerSecond;
 }
+
+// The kinds of reading, in the order they are printed: the main thread, Qt's
+// network thread, the download sinks' file writers, any other thread, and
+// the server's processes.
+inline const QStringList kinds = { "GUI", "network", "writers", "other", "server" };
 
 struct ThreadTime {
     QString kind;
     qint64 cpu = 0;
 };
 
-// This process's threads by id, each with its kind and CPU time so far: "GUI"
-// (the main thread), "network" (Qt's network thread), "writers" (the download
-// sinks' file writers) or "other". A thread that has ended is no longer
-// listed, so a reading is taken while the threads it is about still run.
+// This process's threads by id, each with its kind (see kinds) and CPU time
+// so far. A thread that has ended is no longer listed, so a reading is taken
+// while the threads it is about still run.
 inline QMap<qint64, ThreadTime> threadsOfThisProcess()
 {
     QMap<qint64, ThreadTime> threads;
@@ -67,32 +66,19 @@ inline QMap<qint64, ThreadTime> threadsOfThisProcess()
 }
 
 // The CPU time so far of a process and its children (a server's master and
-// workers), or -1 when the process is gone.
+// workers, as the kernel lists them), or -1 when that cannot be read.
 inline qint64 processTree(qint64 pid)
 {
     if (pid <= 0)
         return -1;
     qint64 total = statCpuNs(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (total < 0)
-        return -1;
-    // The kernel lists each thread's children; without that list every
-    // process is looked at.
     QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
-    if (children.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& child : children.readAll().split(' ')) {
-            const qint64 childPid = child.trimmed().toLongLong();
-            const qint64 cpu = childPid > 0 ? statCpuNs(QStringLiteral("/proc/%1/stat").arg(childPid)) : -1;
-            if (cpu > 0)
-                total += cpu;
-        }
-        return total;
-    }
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (entry.isEmpty() || !entry.at(0).isDigit())
-            continue;
-        qint64 parent = 0;
-        const qint64 cpu = statCpuNs(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"), &parent);
-        if (cpu >= 0 && parent == pid)
+    if (total < 0 || !children.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& child : children.readAll().split(' ')) {
+        const qint64 childPid = child.trimmed().toLongLong();
+        const qint64 cpu = childPid > 0 ? statCpuNs(QStringLiteral("/proc/%1/stat").arg(childPid)) : -1;
+        if (cpu > 0)
             total += cpu;
     }
     return total;
@@ -129,23 +115,24 @@ struct Reading {
     }
 };
 
-// "GUI 120, network 131, writers 97, server 65: 413 us per file", in the
-// order of kinds given, then any other kind.
-inline QString perFile(const QMap<QString, qint64>& spent, int count, const QStringList& order)
+// The CPU of every kind together.
+inline qint64 total(const QMap<QString, qint64>& spent)
+{
+    qint64 sum = 0;
+    for (const qint64 cpu : spent)
+        sum += cpu;
+    return sum;
+}
+
+// "GUI 120, network 131, writers 97, other 0, server 65: 413 us per file".
+inline QString perFile(const QMap<QString, qint64>& spent, int count)
 {
     QStringList parts;
-    qint64 total = 0;
-    QStringList kinds = order;
-    for (auto it = spent.cbegin(); it != spent.cend(); ++it)
-        if (!kinds.contains(it.key()))
-            kinds << it.key();
     for (const QString& kind : kinds) {
-        if (!spent.contains(kind))
-            continue;
-        total += spent.value(kind);
-        parts << QStringLiteral("%1 %2").arg(kind).arg(double(spent.value(kind)) / 1e3 / count, 0, 'f', 0);
+        if (spent.contains(kind))
+            parts << QStringLiteral("%1 %2").arg(kind).arg(double(spent.value(kind)) / 1e3 / count, 0, 'f', 0);
     }
-    const double perFileTotal = double(total) / 1e3 / count;
+    const double perFileTotal = double(total(spent)) / 1e3 / count;
     return parts.join(QStringLiteral(", ")) + QStringLiteral(": %1 us per file").arg(perFileTotal, 0, 'f', 0);
 }
 

@@ -302,17 +302,6 @@ struct Install {
     QMap<QString, qint64> downloadCpu;
 };
 
-// The kinds of CPU reading in the order they are printed.
-const QStringList kCpuKinds = { "GUI", "network", "writers", "other", "server" };
-
-qint64 cpuTotal(const QMap<QString, qint64>& spent)
-{
-    qint64 total = 0;
-    for (const qint64 cpu : spent)
-        total += cpu;
-    return total;
-}
-
 // The calling thread's CPU time so far, in nanoseconds.
 qint64 threadCpuNs()
 {
@@ -709,7 +698,7 @@ int main(int argc, char** argv)
                     what, i + 1, run.total / 1e9, run.total / 1e3 / count, run.download / 1e9, run.guiCpu / 1e9,
                     run.guiCpu / 1e3 / count);
         std::printf("  CPU in the download phase: %s\n",
-                    qPrintable(ThreadCpu::perFile(run.downloadCpu, count, kCpuKinds)));
+                    qPrintable(ThreadCpu::perFile(run.downloadCpu, count)));
     };
     for (int i = 0; i < installs.size(); ++i)
         printInstall("install", i, installs[i]);
@@ -744,18 +733,19 @@ int main(int argc, char** argv)
     // Where an install's extra time goes on busy cores: its threads' CPU per
     // file against the bare client's, each side's least in all.
     const auto byCpu = [](const QMap<QString, qint64>& a, const QMap<QString, qint64>& b) {
-        return cpuTotal(a) < cpuTotal(b);
+        return ThreadCpu::total(a) < ThreadCpu::total(b);
     };
     const auto leastBare = std::min_element(refs.bareThreads.cbegin(), refs.bareThreads.cend(), byCpu);
     QList<QMap<QString, qint64>> installCpu;
     for (const Install& run : std::as_const(installs))
         installCpu << run.downloadCpu;
     const auto leastInstall = std::min_element(installCpu.cbegin(), installCpu.cend(), byCpu);
-    if (leastBare != refs.bareThreads.cend() && leastInstall != installCpu.cend() && cpuTotal(*leastBare) > 0) {
+    if (leastBare != refs.bareThreads.cend() && leastInstall != installCpu.cend() &&
+        ThreadCpu::total(*leastBare) > 0) {
         std::printf("CPU while the files download, least in all: the install's %s; the bare Qt client's %s (%.2fx)\n",
-                    qPrintable(ThreadCpu::perFile(*leastInstall, count, kCpuKinds)),
-                    qPrintable(ThreadCpu::perFile(*leastBare, count, kCpuKinds)),
-                    double(cpuTotal(*leastInstall)) / double(cpuTotal(*leastBare)));
+                    qPrintable(ThreadCpu::perFile(*leastInstall, count)),
+                    qPrintable(ThreadCpu::perFile(*leastBare, count)),
+                    double(ThreadCpu::total(*leastInstall)) / double(ThreadCpu::total(*leastBare)));
     }
     std::printf("%d files: curl %.3f s, bare Qt client %.3f s (best), records floor %.3f s (best)%s\n", count,
                 curlTime / 1e9, bareTime / 1e9, floorTime / 1e9,
