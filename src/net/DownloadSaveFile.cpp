@@ -1,6 +1,5 @@
 #include "net/DownloadSaveFile.h"
 
-#include "core/SavingPaths.h"
 #include "core/TemporaryName.h"
 
 #include <QFileInfo>
@@ -48,14 +47,19 @@ DownloadSaveFile::DownloadSaveFile(const QString& target)
     const Target resolved = resolvedTarget(target);
     m_target = resolved.path;
     m_targetExisted = resolved.exists;
-    m_registeredPath = m_target + QLatin1Char('.');
-    SavingPaths::addSavingPath(m_registeredPath);
 }
 
 DownloadSaveFile::~DownloadSaveFile()
 {
     cancelWriting();
-    SavingPaths::removeSavingPath(m_registeredPath);
+}
+
+void DownloadSaveFile::registerTemporaryNames()
+{
+    // An unnamed file has no name to pass over; in a job of thousands of new
+    // files each registration would cost a hold of the shared table twice.
+    if (!m_registered)
+        m_registered.emplace(m_target);
 }
 
 bool DownloadSaveFile::openTemporary()
@@ -66,6 +70,7 @@ bool DownloadSaveFile::openTemporary()
     // a killed run leaves nothing behind.
     if (!m_targetExisted && openUnnamed())
         return true;
+    registerTemporaryNames();
     for (int attempt = 0; attempt < 64; ++attempt) {
         setFileName(FS::temporaryPathFor(m_target));
         // NewOnly: never reuse a file that is already there. The new file gets
@@ -120,6 +125,7 @@ bool DownloadSaveFile::commitUnnamed()
     if (code == EEXIST) {
         // The target was made meanwhile: it is replaced as an existing one
         // would be, through a temporary name beside it.
+        registerTemporaryNames();
         for (int attempt = 0; attempt < 64 && code == EEXIST; ++attempt) {
             const QByteArray temporary = QFile::encodeName(FS::temporaryPathFor(m_target));
             if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW) != 0) {

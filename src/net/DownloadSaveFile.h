@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/SavingPaths.h"
+
 #include <QFile>
 #include <QString>
+
+#include <optional>
 
 namespace Net {
 
@@ -11,9 +15,9 @@ namespace Net {
 // that is not there yet is written into a file without a name (O_TMPFILE),
 // which gets the target's name on commit. Unlike QSaveFile it does not sync
 // to disk before the rename: see commit().
-// The target is registered as being saved for as long as this object lives
-// (its absolute path followed by ".", which begins every temporary name), so
-// folder watchers pass over the temporary file.
+// The target is registered as being saved (its absolute path followed by ".",
+// which begins every temporary name) from the first named temporary file on
+// until this object goes, so folder watchers and sweeps pass over that file.
 class DownloadSaveFile : public QFile {
 public:
     explicit DownloadSaveFile(const QString& target);
@@ -43,11 +47,13 @@ protected:
 private:
     bool openUnnamed();
     bool commitUnnamed();
+    // Registers the target's temporary names before the first one is made.
+    void registerTemporaryNames();
 
     QString m_target;
     // Whether the target was there when this writer was made.
     bool m_targetExisted = false;
-    QString m_registeredPath;
+    std::optional<SavingPathScope> m_registered;
     bool m_pending = false;
     bool m_unnamed = false;
     int m_errno = 0;

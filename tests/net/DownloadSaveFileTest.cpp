@@ -1,5 +1,7 @@
 #include "net/DownloadSaveFile.h"
 
+#include "core/SavingPaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +18,12 @@ mode_t modeOf(const QString& path)
         return mode_t(-1);
     return info.st_mode & 07777;
 }
+
+bool writeFile(const QString& path, const QByteArray& body)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(body) == body.size();
+}
 }  // namespace
 
 class DownloadSaveFileTest : public QObject {
@@ -29,11 +37,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString target = dir.filePath("secret.json");
-        {
-            QFile old(target);
-            QVERIFY(old.open(QIODevice::WriteOnly));
-            old.write("old");
-        }
+        QVERIFY(writeFile(target, "old"));
         QVERIFY(::chmod(QFile::encodeName(target).constData(), 0600) == 0);
 
         Net::DownloadSaveFile file(target);
@@ -123,6 +127,32 @@ private slots:
             ::umask(mask);
             QCOMPARE(modeOf(target), mode_t(0666 & ~mask));
         }
+    }
+
+    // A named temporary file beside an existing target is known as a save
+    // under way for as long as the writer lives, so a sweep of stale
+    // temporary files passes over it.
+    void namedTemporaryIsASaveUnderWay()
+    {
+        SavingPaths table;
+        SavingPaths::Scoped installed(&table);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString target = dir.filePath("file.bin");
+        QVERIFY(writeFile(target, "old body"));
+        QString temporary;
+        {
+            Net::DownloadSaveFile file(target);
+            QVERIFY(file.openTemporary());
+            QVERIFY(!file.isUnnamed());
+            temporary = file.fileName();
+            QVERIFY(QFileInfo::exists(temporary));
+            QVERIFY(SavingPaths::isSavingPath(temporary));
+            QCOMPARE(file.write("new body"), qint64(8));
+            QVERIFY2(file.commit(), qPrintable(file.errorString()));
+        }
+        QVERIFY(!SavingPaths::isSavingPath(temporary));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{ "file.bin" });
     }
 
     // A folder that is not there: no file is opened, and the writer says so.
