@@ -26,6 +26,11 @@ void boundKeptFreeMemory()
     // it back but serialise every thread's allocations.
     constexpr int keptAtTop = 128 * 1024;
     mallopt(M_TRIM_THRESHOLD, keptAtTop);
+    // No fast bins: every allocation past the per-thread cache's sizes
+    // (about 1 KiB) first merged all of them, several percent of the GUI
+    // thread in a download job of thousands of files; the per-thread cache
+    // still takes the small blocks freed and made again.
+    mallopt(M_MXFAST, 0);
 #endif
 }
 

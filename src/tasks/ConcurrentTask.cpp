@@ -205,6 +205,11 @@ void ConcurrentTask::subTaskFinished(Task::Ptr task, TaskStepState finalState)
         --m_refillDepth;
         return;
     }
+    // A container that refills at once hears of every slot freed later (here, or where it
+    // frees one itself): with every slot taken and more queued, a later turn would find
+    // nothing to do, and each post wakes the thread's event loop once more.
+    if (isRunning() && startsNextAtOnce() && !queue.isEmpty() && slotsInUse() >= effectiveLimit())
+        return;
     QMetaObject::invokeMethod(this, &ConcurrentTask::executeNextSubTask, Qt::QueuedConnection);
 }
 

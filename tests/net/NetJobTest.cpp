@@ -38,6 +38,21 @@ Response withRetryAfter(int status, const QByteArray& retryAfter)
     return r;
 }
 
+// Counts the events of one type that reach the objects it filters.
+class EventCounter : public QObject {
+public:
+    EventCounter(QEvent::Type type, int& count) : m_type(type), m_count(count) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        m_count += event->type() == m_type;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int& m_count;
+};
+
 // Debug lines seen by the message handler, by category.
 QHash<QString, int> g_debugLines;
 void countDebugLines(QtMsgType type, const QMessageLogContext& context, const QString&)
@@ -750,6 +765,29 @@ private slots:
         QCOMPARE(progress.last().at(0).toLongLong(), 201);
         QCOMPARE(progress.last().at(1).toLongLong(), 201);
         QCOMPARE(job.getStatus(), QString("Executing 0 task(s) (201 out of 201 are done)"));
+    }
+
+    // With every slot taken by a transfer and more requests queued, a request
+    // that ends queues no call to fill a slot later: the slot it held was
+    // filled when its transfer ended. Each queued call wakes the thread once
+    // more; a job of thousands of files queued one per file.
+    void noRefillIsQueuedWhileEverySlotIsBusy()
+    {
+        QTemporaryDir dir;
+        server->setResponse("/q", Response::ok(QByteArray(300, 'q')));
+        NetJob job("busy slots", nam, 4);
+        constexpr int files = 200;
+        for (int i = 0; i < files; ++i)
+            job.addNetAction(Request::makeFile(server->url(QString("/q?%1").arg(i)), dir.filePath(QString("q%1").arg(i))));
+        int queuedCalls = 0;
+        EventCounter counter(QEvent::MetaCall, queuedCalls);
+        job.installEventFilter(&counter);
+        QSignalSpy ok(&job, &Task::succeeded);
+        job.start();
+        QVERIFY(ok.wait(30000));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), files);
+        // The first turn, and the last few requests' ends once the queue is empty.
+        QVERIFY2(queuedCalls < files / 4, qPrintable(QString::number(queuedCalls)));
     }
 
     // A gone job's thousands of finished requests are not all deleted in the
