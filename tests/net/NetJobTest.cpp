@@ -1,4 +1,5 @@
 #include "CountingNetwork.h"
+#include "EventCount.h"
 #include "FullDisk.h"
 #include "RecordingJobFailurePrompt.h"
 #include "TestEnv.h"
@@ -37,21 +38,6 @@ Response withRetryAfter(int status, const QByteArray& retryAfter)
         r.headers.append({ "Retry-After", retryAfter });
     return r;
 }
-
-// Counts the events of one type that reach the objects it filters.
-class EventCounter : public QObject {
-public:
-    EventCounter(QEvent::Type type, int& count) : m_type(type), m_count(count) {}
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        m_count += event->type() == m_type;
-        return false;
-    }
-
-private:
-    QEvent::Type m_type;
-    int& m_count;
-};
 
 // Debug lines seen by the message handler, by category.
 QHash<QString, int> g_debugLines;
@@ -779,19 +765,15 @@ private slots:
         constexpr int files = 200;
         for (int i = 0; i < files; ++i)
             job.addNetAction(Request::makeFile(server->url(QString("/q?%1").arg(i)), dir.filePath(QString("q%1").arg(i))));
-        int queuedCalls = 0;
-        EventCounter counter(QEvent::MetaCall, queuedCalls);
-        job.installEventFilter(&counter);
+        EventCount queuedCalls(&job, QEvent::MetaCall);
         QSignalSpy ok(&job, &Task::succeeded);
         job.start();
         QVERIFY(ok.wait(30000));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), files);
         // The first turn, and the last few requests' ends once the queue is empty.
-        QVERIFY2(queuedCalls < files / 4, qPrintable(QString::number(queuedCalls)));
+        QVERIFY2(queuedCalls.count() < files / 4, qPrintable(QString::number(queuedCalls.count())));
     }
 
-    // A gone job's thousands of finished requests are not all deleted in the
-    // turn after it: the thread answers in between, and in the end all go.
     // A request whose body is all in hand and only being committed gives its
     // slot to the next transfer, up to as many such requests as there are
     // slots and at least four; the job still ends only once every commit has.
@@ -881,6 +863,8 @@ private slots:
             QVERIFY(request->wasSuccessful());
     }
 
+    // A gone job's thousands of finished requests are not all deleted in the
+    // turn after it: the thread answers in between, and in the end all go.
     void requestsGoInTurnsAfterTheJob()
     {
         server->setResponse("/r", Response::ok("1"));
