@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <expected>
 
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <optional>
 
@@ -197,13 +198,14 @@ QString saveFailureCause(const QString& path)
     return QStringLiteral("the file could not be written");
 }
 
-// The file QSettings writes for the entries, put together in a folder of
-// the system's temporary folder; on failure QSettings' status and the error
+// The file QSettings writes for the entries, put together in a scratch
+// folder of its own in `parent`; on failure QSettings' status and the error
 // number its write left.
-std::expected<QByteArray, QSettings::Status> iniText(const QMap<QString, QVariant>& entries, int& errnum)
+std::expected<QByteArray, QSettings::Status> iniTextIn(const QString& parent, const QMap<QString, QVariant>& entries,
+                                                        int& errnum)
 {
     errnum = 0;
-    const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/quorvale-ini-XXXXXX"));
+    const QTemporaryDir folder(parent + QStringLiteral("/quorvale-ini-XXXXXX"));
     if (!folder.isValid()) {
         errnum = errno;
         return std::unexpected(QSettings::AccessError);
@@ -228,7 +230,34 @@ std::expected<QByteArray, QSettings::Status> iniText(const QMap<QString, QVarian
     return *read;
 }
 
+// In memory when it can be (see scratchFolder); a full one falls back to the
+// temporary folder.
+std::expected<QByteArray, QSettings::Status> iniText(const QMap<QString, QVariant>& entries, int& errnum)
+{
+    const QString scratch = IniFileMap::scratchFolder();
+    auto text = iniTextIn(scratch, entries, errnum);
+    if (!text && scratch != QDir::tempPath())
+        text = iniTextIn(QDir::tempPath(), entries, errnum);
+    return text;
+}
+
 }  // namespace
+
+QString IniFileMap::scratchFolder()
+{
+    // QSettings syncs its lock file and its file to disk; for a scratch copy
+    // on a busy disk that held the GUI thread a fifth of a second per save.
+    // In memory the syncs cost nothing.
+    constexpr decltype(statfs::f_type) tmpfsMagic = 0x01021994;
+    constexpr decltype(statfs::f_type) ramfsMagic = static_cast<decltype(statfs::f_type)>(0x858458f6);
+    for (const QByteArray& candidate : { qgetenv("XDG_RUNTIME_DIR"), QByteArray("/dev/shm") }) {
+        struct statfs fs {};
+        if (candidate.startsWith('/') && ::statfs(candidate.constData(), &fs) == 0 &&
+            (fs.f_type == tmpfsMagic || fs.f_type == ramfsMagic) && ::access(candidate.constData(), W_OK | X_OK) == 0)
+            return QFile::decodeName(candidate);
+    }
+    return QDir::tempPath();
+}
 
 QString IniFileMap::unquote(const QString& text)
 {

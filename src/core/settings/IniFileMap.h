@@ -38,6 +38,9 @@ public:
     // Turns a value of an older form into today's text form for the few keys
     // whose type changed; other values come back unchanged.
     static QVariant convertLegacyValue(const QString& key, const QVariant& value);
+    // Where a save puts QSettings' scratch copy: the session's runtime folder
+    // or /dev/shm when one is held in memory (tmpfs), else the temporary folder.
+    static QString scratchFolder();
 
     // What was wrong with the file the last loadFile read, beyond its absence:
     // a file that could not be read, something else in its place (a pipe, a

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -459,6 +460,52 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("folder is a file") << "folder is a file" << "^An access error occurred while saving INI file \".*/settings.cfg\" \\(is the file read-only\\?\\): its folder is missing or not a folder$";
         QTest::newRow("full disk") << "full disk" << "^An access error occurred while saving INI file \".*/settings.cfg\": The disk is full: .*( could not hold the file being put together|/settings.cfg could not be saved) \\(.+\\)$";
+    }
+
+    // QSettings syncs its scratch copy to disk, which on a busy disk held the
+    // GUI thread for a fifth of a second per save: a runtime folder in memory
+    // takes it; one on disk, or not absolute, does not.
+    void scratchFolderIsInMemory_data()
+    {
+        QTest::addColumn<QString>("runtime");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("runtime folder in memory") << QString("memory") << true;
+        QTest::newRow("runtime folder on disk") << m_dir.path() << false;
+        QTest::newRow("relative runtime folder") << QString("relative/folder") << false;
+        QTest::newRow("missing runtime folder") << m_dir.filePath("missing") << false;
+    }
+
+    void scratchFolderIsInMemory()
+    {
+        QFETCH(QString, runtime);
+        QFETCH(bool, taken);
+        std::optional<QTemporaryDir> memory;
+        if (runtime == "memory") {
+            if (QStorageInfo("/dev/shm").fileSystemType() != "tmpfs")
+                QSKIP("no /dev/shm in memory here");
+            memory.emplace("/dev/shm/quorvale-test-XXXXXX");
+            QVERIFY(memory->isValid());
+            runtime = memory->path();
+        } else if (QStorageInfo(runtime).fileSystemType() == "tmpfs") {
+            QSKIP("the test's folder is in memory itself");
+        }
+        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+        const QString scratch = IniFileMap::scratchFolder();
+        // A save still writes the file, and leaves no scratch copy behind.
+        IniFileMap store;
+        store.insert("Name", QString("Quorvale; \"pack\""));
+        const QString path = freshPath();
+        const bool written = store.saveFile(path);
+        const QStringList left = QDir(scratch).entryList({ "quorvale-ini-*" }, QDir::AllEntries | QDir::Hidden);
+        qputenv("XDG_RUNTIME_DIR", saved);
+        QCOMPARE(scratch == runtime, taken);
+        if (!taken)
+            QVERIFY(QStorageInfo(scratch).fileSystemType() == "tmpfs" || scratch == QDir::tempPath());
+        QVERIFY(written);
+        QCOMPARE(QSettings(path, QSettings::IniFormat).value("Name").toString(), QString("Quorvale; \"pack\""));
+        if (taken)
+            QCOMPARE(left, QStringList());
     }
 
     void failedSaveIsReported()
